@@ -1,0 +1,106 @@
+#include "core/model/ArrayLayout.hpp"
+
+#include <limits>
+#include <string>
+
+#include "core/run/Stop.hpp"
+
+namespace fea {
+namespace {
+
+constexpr long long kLargestPosition = std::numeric_limits<std::int32_t>::max();
+
+void RefuseCount(const char* name, long long value, const char* rule) {
+  StopWithInputError("Input error in the control line of the model file: " + std::string(name) + " = " +
+                     std::to_string(value) + ", " + rule + ".");
+}
+
+// The whole input and solution layout in 64-bit arithmetic: the furthest
+// position any array of the model can reach.
+long long FurthestPosition(const ModelControl& c) {
+  const long long nf = c.dofPerNode, nn = c.nodeCount, ne = c.elementCount;
+  const long long nst = static_cast<long long>(c.nodesPerElement) * nf + c.extraElementDofs;
+  const long long nenx = c.nodeEntriesPerElement;
+  long long p = 1;
+  p += 2 * nst + static_cast<long long>(c.dimensionCount) * nenx + c.nodesPerElement + nst + nst + nst * nst;
+  p += 10LL * c.propertySetCount + 10LL * c.materialCount + nf * nn + static_cast<long long>(c.dimensionCount) * nn;
+  p += (nenx + 3) * ne + ne + 6 * ne + nf * nn + nn;
+  p += 3 * nf * nn;  // ProfilePointers, TotalDisplacements, ForceVector at their largest
+  return p;
+}
+
+}  // namespace
+
+void CheckControlCounts(ModelControl& c) {
+  const struct {
+    const char* name;
+    std::int32_t value;
+  } positive[] = {{"nodeCount", c.nodeCount},         {"elementCount", c.elementCount},
+                  {"materialCount", c.materialCount}, {"propertySetCount", c.propertySetCount},
+                  {"dofPerNode", c.dofPerNode},       {"nodesPerElement", c.nodesPerElement}};
+  for (const auto& count : positive) {
+    if (count.value <= 0) RefuseCount(count.name, count.value, "must be at least 1");
+  }
+  if (c.extraElementDofs < 0) RefuseCount("extraElementDofs", c.extraElementDofs, "must not be negative");
+  if (c.nodeEntriesPerElement < 0) RefuseCount("nodeEntriesPerElement", c.nodeEntriesPerElement, "must not be negative");
+  if (c.nodeEntriesPerElement < c.nodesPerElement) c.nodeEntriesPerElement = c.nodesPerElement;
+  if (FurthestPosition(c) > kLargestPosition) {
+    StopWithInputError("Input error in the control line of the model file: the counts " + std::to_string(c.nodeCount) +
+                       " nodes, " + std::to_string(c.elementCount) + " elements, " + std::to_string(c.dofPerNode) +
+                       " dofs per node and " + std::to_string(c.nodesPerElement) +
+                       " nodes per element need more words than a 32-bit position can address.");
+  }
+  c.connectivityRowLength = c.nodeEntriesPerElement + 3;
+  c.elementArraySize = c.nodesPerElement * c.dofPerNode + c.extraElementDofs;
+}
+
+ArrayLayout LayoutInputArrays(const ModelControl& c) {
+  const std::int32_t nst = c.elementArraySize, nf = c.dofPerNode, nn = c.nodeCount, ne = c.elementCount;
+  ArrayLayout a;
+  a.elementDisplacements = 1;
+  a.elementCoordinates = a.elementDisplacements + 2 * nst;
+  a.elementTemperatures = a.elementCoordinates + c.dimensionCount * c.nodeEntriesPerElement;
+  a.elementEquations = a.elementTemperatures + c.nodesPerElement;
+  a.elementVector = a.elementEquations + nst;
+  a.elementMatrix = a.elementVector + nst;
+  a.propertyTable = a.elementMatrix + nst * nst;
+  a.materialTable = a.propertyTable + 10 * c.propertySetCount;
+  a.dofTable = a.materialTable + 10 * c.materialCount;
+  a.nodeCoordinates = a.dofTable + nf * nn;
+  a.connectivityTable = a.nodeCoordinates + c.dimensionCount * nn;
+  a.elementLoadFlags = a.connectivityTable + c.connectivityRowLength * ne;
+  a.faceLoadTable = a.elementLoadFlags + ne;
+  a.nodalLoadTable = a.faceLoadTable + 6 * ne;
+  a.nodalTemperatures = a.nodalLoadTable + nf * nn;
+  a.profilePointers = a.nodalTemperatures + nn;
+  a.firstFree = a.profilePointers + nf * nn;
+  return a;
+}
+
+void CheckStorage(std::int32_t firstFree, std::int32_t limit, LineSink& screen, LineSink& listing) {
+  screen.empty();
+  screen.write(Line(' ').text("MEMORY REQD:").integer(firstFree, 8).blanks(4).text("MEMORY AVAIL:").integer(limit, 8));
+  if (limit < firstFree) {
+    listing.write(Line(' ').blanks(4).text("** ERROR ** INSUFFICIENT MEMORY"));
+    listing.write(Line(' ').blanks(4).text("REQUIRED= ").integer(firstFree, 8));
+    listing.write(Line(' ').blanks(4).text("AVAILABLE= ").integer(limit, 8));
+    StopRun();
+  }
+}
+
+void LayoutSolutionArrays(const ModelControl& c, ArrayLayout& a) {
+  a.totalDisplacements = a.profilePointers + c.equationCount;
+  a.forceVector = a.totalDisplacements + c.equationCount;
+  a.firstFree = a.forceVector + c.dofPerNode * c.nodeCount;
+}
+
+std::int32_t ReserveProfileMatrix(std::int32_t profileLength, std::int32_t& firstFree, std::int32_t limit,
+                                  LineSink& screen, LineSink& listing) {
+  const std::int32_t base = firstFree;
+  const long long next = static_cast<long long>(firstFree) + profileLength;
+  firstFree = next > kLargestPosition ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(next);
+  CheckStorage(firstFree, limit, screen, listing);
+  return base;
+}
+
+}  // namespace fea

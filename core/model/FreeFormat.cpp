@@ -1,0 +1,198 @@
+#include "core/model/FreeFormat.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "core/run/Stop.hpp"
+
+namespace fea {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDelimiter(char c) { return IsBlank(c) || c == ',' || c == '/'; }
+
+std::string WithoutBlanks(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (!IsBlank(c)) out.push_back(c);
+  }
+  return out;
+}
+
+bool ToFloat(const std::string& text, float& value) {
+  float v = 0.0f;
+  const char* first = text.data();
+  if (!text.empty() && text[0] == '+') ++first;
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), v);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+// Splits [sign] digits [. digits] [exponent]; false when the text is not of that form.
+struct RealParts {
+  std::string sign, whole, fraction, exponent;
+  bool point = false;
+};
+
+bool SplitReal(std::string_view t, RealParts& p) {
+  std::size_t k = 0;
+  if (k < t.size() && (t[k] == '+' || t[k] == '-')) p.sign = t[k++];
+  while (k < t.size() && IsDigit(t[k])) p.whole.push_back(t[k++]);
+  if (k < t.size() && t[k] == '.') {
+    p.point = true;
+    ++k;
+    while (k < t.size() && IsDigit(t[k])) p.fraction.push_back(t[k++]);
+  }
+  if (p.whole.empty() && p.fraction.empty()) return false;
+  if (k < t.size()) {
+    if (t[k] == 'E' || t[k] == 'e' || t[k] == 'D' || t[k] == 'd') ++k;
+    else if (t[k] != '+' && t[k] != '-') return false;
+    if (k < t.size() && (t[k] == '+' || t[k] == '-')) p.exponent.push_back(t[k++]);
+    const std::size_t digits = k;
+    while (k < t.size() && IsDigit(t[k])) p.exponent.push_back(t[k++]);
+    if (k == digits || k != t.size()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseInteger(std::string_view text, std::int32_t& value) {
+  std::size_t k = 0;
+  bool negative = false;
+  if (k < text.size() && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
+  if (k == text.size()) return false;
+  long long v = 0;
+  for (; k < text.size(); ++k) {
+    if (!IsDigit(text[k])) return false;
+    v = v * 10 + (text[k] - '0');
+    if (v > 2147483648LL) return false;
+  }
+  if (negative) v = -v;
+  if (v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min()) return false;
+  value = static_cast<std::int32_t>(v);
+  return true;
+}
+
+bool ParseReal(std::string_view text, float& value) {
+  RealParts p;
+  if (!SplitReal(text, p)) return false;
+  std::string normal = p.sign + (p.whole.empty() ? "0" : p.whole) + "." + p.fraction;
+  if (!p.exponent.empty()) normal += "e" + p.exponent;
+  return ToFloat(normal, value);
+}
+
+bool ReadFixedInteger(std::string_view line, int firstColumn, int lastColumn, std::int32_t& value) {
+  const std::size_t from = static_cast<std::size_t>(firstColumn - 1);
+  const std::string field = from < line.size() ? WithoutBlanks(line.substr(from, static_cast<std::size_t>(lastColumn - firstColumn + 1))) : std::string();
+  if (field.empty() || field == "+" || field == "-") {
+    value = 0;
+    return true;
+  }
+  return ParseInteger(field, value);
+}
+
+bool ReadFixedReal(std::string_view line, int firstColumn, int lastColumn, int impliedDecimals, float& value) {
+  const std::size_t from = static_cast<std::size_t>(firstColumn - 1);
+  const std::string field = from < line.size() ? WithoutBlanks(line.substr(from, static_cast<std::size_t>(lastColumn - firstColumn + 1))) : std::string();
+  if (field.empty() || field == "+" || field == "-") {
+    value = 0.0f;
+    return true;
+  }
+  RealParts p;
+  if (!SplitReal(field, p)) return false;
+  std::string whole = p.whole, fraction = p.fraction;
+  if (!p.point) {
+    // No decimal point: the last d digits are the decimals.
+    if (static_cast<int>(whole.size()) < impliedDecimals) whole.insert(0, static_cast<std::size_t>(impliedDecimals) - whole.size(), '0');
+    fraction = whole.substr(whole.size() - static_cast<std::size_t>(impliedDecimals));
+    whole.resize(whole.size() - static_cast<std::size_t>(impliedDecimals));
+  }
+  std::string normal = p.sign + (whole.empty() ? "0" : whole) + "." + fraction;
+  if (!p.exponent.empty()) normal += "e" + p.exponent;
+  return ToFloat(normal, value);
+}
+
+void ReportInputError(int lineNumber, const std::string& statement, const std::string& found,
+                      const std::string& expected) {
+  StopWithInputError("Input error at line " + std::to_string(lineNumber) + " of the model file, reading " + statement +
+                     ": found " + found + ", expected " + expected + ".");
+}
+
+ListRead::ListRead(ModelFile& file, std::string statement) : file_(file), statement_(std::move(statement)) {}
+
+bool ListRead::fetchLine() {
+  if (!file_.next(line_)) return false;
+  column_ = 0;
+  haveLine_ = true;
+  return true;
+}
+
+bool ListRead::begin() {
+  if (haveLine_) return true;
+  return fetchLine();
+}
+
+void ListRead::fail(const std::string& found, const std::string& expected) const {
+  ReportInputError(file_.lineNumber(), statement_, found, expected);
+}
+
+ListRead::Kind ListRead::nextItem(std::string& text) {
+  if (repeat_ > 0) {
+    --repeat_;
+    text = repeatText_;
+    return repeatNull_ ? Kind::Null : Kind::Value;
+  }
+  if (ended_) return Kind::Ended;
+  for (;;) {
+    if (!haveLine_ && !fetchLine()) {
+      ReportInputError(file_.lineNumber() + 1, statement_, "the end of the file", "more values");
+    }
+    while (column_ < line_.size() && IsBlank(line_[column_])) ++column_;
+    if (column_ >= line_.size()) {
+      haveLine_ = false;  // the list continues on the next line
+      continue;
+    }
+    const char c = line_[column_];
+    if (c == '/') {
+      ended_ = true;
+      return Kind::Ended;
+    }
+    if (c == ',') {
+      ++column_;
+      if (lastWasComma_) return Kind::Null;
+      lastWasComma_ = true;
+      continue;
+    }
+    const std::size_t start = column_;
+    while (column_ < line_.size() && !IsDelimiter(line_[column_])) ++column_;
+    text = line_.substr(start, column_ - start);
+    lastWasComma_ = false;
+    const std::size_t star = text.find('*');
+    if (star == std::string::npos) return Kind::Value;
+    std::int32_t r = 0;
+    if (!ParseInteger(text.substr(0, star), r) || r < 1) fail("\"" + text + "\"", "a repeat count r*v with r >= 1");
+    repeatText_ = text.substr(star + 1);
+    repeatNull_ = repeatText_.empty();
+    repeat_ = r - 1;
+    text = repeatText_;
+    return repeatNull_ ? Kind::Null : Kind::Value;
+  }
+}
+
+void ListRead::integer(std::int32_t& item) {
+  std::string text;
+  if (nextItem(text) != Kind::Value) return;
+  if (!ParseInteger(text, item)) fail("\"" + text + "\"", "an integer");
+}
+
+void ListRead::real(float& item) {
+  std::string text;
+  if (nextItem(text) != Kind::Value) return;
+  if (!ParseReal(text, item)) fail("\"" + text + "\"", "a real number");
+}
+
+}  // namespace fea

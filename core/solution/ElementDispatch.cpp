@@ -1,0 +1,22 @@
+#include "core/solution/ElementDispatch.hpp"
+
+#include "core/run/Stop.hpp"
+
+namespace fea {
+
+void CheckElementType(const SharedRecords& shared) {
+  const std::int32_t type = shared.currentElement.type;
+  if (type >= 1 && type <= 100) return;
+  shared.listing->write(Line(' ').blanks(4).text("** ERROR ** ELEM TYPE NO.").integer(type, 3).text("ENCOUNTERED"));
+  StopRun();
+}
+
+void ClearElementArrays(ElementArguments& a) {
+  if (a.operation < 3) return;
+  for (int i = 1; i <= a.nst; ++i) a.elementVector(i) = 0.0f;
+  for (int j = 1; j <= a.nst; ++j) {
+    for (int i = 1; i <= a.nst; ++i) a.elementMatrix(i, j) = 0.0f;
+  }
+}
+
+}  // namespace fea

@@ -1,0 +1,2 @@
+// analysis2d: the finite-element analysis of two-dimensional models.
+int main() { return 0; }

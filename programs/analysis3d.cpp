@@ -1,0 +1,2 @@
+// analysis3d: the finite-element analysis of three-dimensional models.
+int main() { return 0; }

@@ -1,0 +1,69 @@
+#include "tests/support/ElementBench.hpp"
+
+namespace fea::test {
+
+ElementBench::ElementBench(int ndf, int ndm, int nen, int nenx, int nst) {
+  if (nenx < nen) nenx = nen;
+  if (nst <= 0) nst = nen * ndf;
+  auto zeros = [](std::size_t n) { return std::vector<Word>(n, Word{0}); };
+  material_ = zeros(10);
+  property_ = zeros(10);
+  displacements_ = zeros(static_cast<std::size_t>(2 * nst));
+  coordinates_ = zeros(static_cast<std::size_t>(ndm * nenx));
+  connectivity_ = zeros(static_cast<std::size_t>(nenx + 3));
+  temperatures_ = zeros(static_cast<std::size_t>(nen));
+  matrix_ = zeros(static_cast<std::size_t>(nst * nst));
+  vector_ = zeros(static_cast<std::size_t>(nst));
+  faceLoads_ = zeros(6);
+  args.materialRow = RealArray(material_.data(), 10);
+  args.propertyRow = RealArray(property_.data(), 10);
+  args.elementDisplacements = RealArray(displacements_.data(), ndf);
+  args.elementCoordinates = RealArray(coordinates_.data(), ndm);
+  args.elementConnectivity = IntArray(connectivity_.data(), nenx + 3);
+  args.elementTemperatures = RealArray(temperatures_.data(), nen);
+  args.elementMatrix = RealArray(matrix_.data(), nst);
+  args.elementVector = RealArray(vector_.data(), nst);
+  args.elementFaceLoads = RealArray(faceLoads_.data(), 6);
+  args.ndf = ndf;
+  args.ndm = ndm;
+  args.nst = nst;
+  shared.listing = &listing;
+  shared.screen = &screen;
+  shared.gapStatus.status.assign(16, 0);
+  shared.gapStatus.count = 16;
+}
+
+void ElementBench::node(int a, float x, float y, float z, int globalNode) {
+  X(1, a) = x;
+  if (args.ndm >= 2) X(2, a) = y;
+  if (args.ndm >= 3) X(3, a) = z;
+  args.elementConnectivity(a) = globalNode < 0 ? a : globalNode;
+}
+
+void ElementBench::identity(int number, int type, int material, int propertySet, int activeNodeCount) {
+  auto& c = shared.currentElement;
+  c.number = number;
+  c.type = type;
+  c.material = material;
+  c.propertySet = propertySet;
+  c.activeNodeCount = activeNodeCount;
+  const int nen1 = args.elementConnectivity.rows();
+  args.elementConnectivity(nen1 - 2) = material;
+  args.elementConnectivity(nen1 - 1) = propertySet;
+  args.elementConnectivity(nen1) = type;
+}
+
+void ElementBench::material(float e, float nu, float density, float alpha) {
+  E(1) = e;
+  E(2) = nu;
+  E(3) = density;
+  E(4) = alpha;
+  E(5) = e / (1.0f + nu) / (1.0f - nu);
+  E(6) = nu * E(5);
+  E(7) = e * (1.0f - nu) / (1.0f + nu) / (1.0f - 2.0f * nu);
+  E(8) = nu * E(7) / (1.0f - nu);
+  E(9) = e / (2.0f * (1.0f + nu));
+  E(10) = 0.0f;
+}
+
+}  // namespace fea::test
