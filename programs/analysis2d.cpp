@@ -1,2 +1,17 @@
-// analysis2d: the finite-element analysis of two-dimensional models.
-int main() { return 0; }
+// analysis2d: static finite-element analysis of two-dimensional models.
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/run/RunDriver.hpp"
+#include "elements2d/ElementDispatch2D.hpp"
+
+int main(int argc, char** argv) {
+  const fea::ProgramProfile profile{2, "VESKA   2D ANALYSIS MODULE", "3-DIMENSIONAL", "3D",
+                                    [](fea::SharedRecords& shared) -> std::unique_ptr<fea::ElementRoutine> {
+                                      return std::make_unique<fea::ElementDispatch2D>(shared);
+                                    }};
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return fea::ProgramEntry(profile, arguments, std::cin, std::cout, std::cerr, fea::kDefaultStorageLimit);
+}

@@ -1,2 +1,17 @@
-// analysis3d: the finite-element analysis of three-dimensional models.
-int main() { return 0; }
+// analysis3d: static finite-element analysis of three-dimensional models.
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/run/RunDriver.hpp"
+#include "elements3d/ElementDispatch3D.hpp"
+
+int main(int argc, char** argv) {
+  const fea::ProgramProfile profile{3, "VESKA   3D ANALYSIS MODULE", "2-DIMENSIONAL", "2D",
+                                    [](fea::SharedRecords& shared) -> std::unique_ptr<fea::ElementRoutine> {
+                                      return std::make_unique<fea::ElementDispatch3D>(shared);
+                                    }};
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return fea::ProgramEntry(profile, arguments, std::cin, std::cout, std::cerr, fea::kDefaultStorageLimit);
+}

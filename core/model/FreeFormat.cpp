@@ -124,6 +124,12 @@ void ReportInputError(int lineNumber, const std::string& statement, const std::s
 
 ListRead::ListRead(ModelFile& file, std::string statement) : file_(file), statement_(std::move(statement)) {}
 
+ListRead ListRead::SingleLine(ModelFile& file, std::string statement) {
+  ListRead read(file, std::move(statement));
+  read.singleLine_ = true;
+  return read;
+}
+
 bool ListRead::fetchLine() {
   if (!file_.next(line_)) return false;
   column_ = 0;
@@ -153,6 +159,10 @@ ListRead::Kind ListRead::nextItem(std::string& text) {
     }
     while (column_ < line_.size() && IsBlank(line_[column_])) ++column_;
     if (column_ >= line_.size()) {
+      if (singleLine_) {
+        ended_ = true;
+        return Kind::Ended;
+      }
       haveLine_ = false;  // the list continues on the next line
       continue;
     }

@@ -22,6 +22,9 @@ class ListRead {
  public:
   // `statement` names what is being read, for the input error report.
   ListRead(ModelFile& file, std::string statement);
+  // A list that ends with its line: items the line does not give are left
+  // as they were, as if the line ended with a slash.
+  static ListRead SingleLine(ModelFile& file, std::string statement);
   // Each call fills one item, unless the list has ended (slash) or the item is null.
   void integer(std::int32_t& item);
   void real(float& item);
@@ -42,6 +45,7 @@ class ListRead {
   std::size_t column_ = 0;
   bool haveLine_ = false;
   bool ended_ = false;
+  bool singleLine_ = false;
   bool lastWasComma_ = false;  // a comma was the last separator seen
   int repeat_ = 0;             // copies of repeatText_ still to deliver
   std::string repeatText_;

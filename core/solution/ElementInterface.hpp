@@ -3,6 +3,7 @@
 // operation codes, the fourteen element arguments (one record, in their
 // order), and the records shared by the whole run.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/model/WorkingArea.hpp"
@@ -75,6 +76,7 @@ struct SharedRecords {
   float loadFactor = 1.0f;
   float analysisTime = 0.0f;
   float strainEnergyIncrement = 0.0f;
+  std::string title;  // the model file's first line, 80 characters
   LineSink* listing = nullptr;
   LineSink* screen = nullptr;
 };

@@ -1,0 +1,218 @@
+#include "core/run/RunDriver.hpp"
+
+#include <istream>
+#include <ostream>
+
+#include "core/model/ArrayLayout.hpp"
+#include "core/model/FreeFormat.hpp"
+#include "core/model/ModelArrays.hpp"
+#include "core/model/ModelReader.hpp"
+#include "core/run/Console.hpp"
+#include "core/run/NumberFormat.hpp"
+#include "core/run/PageHeader.hpp"
+#include "core/run/Stop.hpp"
+#include "core/solution/AnalysisRun.hpp"
+#include "core/solution/EquationNumbering.hpp"
+#include "core/solution/SolutionCommands.hpp"
+
+namespace fea {
+namespace {
+
+constexpr std::size_t kFileNameLength = 30;
+constexpr std::size_t kRuntimeNameLength = 80;
+constexpr int kKeyboardChannel = 5;
+constexpr int kModelChannel = 8;
+constexpr int kListingChannel = 9;
+
+// The 47-character notice on the bottom row of the banner.
+constexpr const char* kBannerNotice = "Static analysis of structures, finite elements";
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  const std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+void ShowBanner(const ProgramProfile& profile, LineSink& screen, std::int32_t storageLimit) {
+  SetAttribute(screen, 44);
+  SetAttribute(screen, 1);
+  ClearScreen(screen);
+  CursorTo(screen, 3, 2);
+  screen.write(Line('+').blanks(27).text(profile.bannerTitle));
+  SetAttribute(screen, 36);
+  CursorTo(screen, 8, 2);
+  screen.write(Line('+').blanks(25).text("  WORKING AREA: ").integer(4LL * storageLimit, 5).text(" BYTES  "));
+  SetAttribute(screen, 33);
+  SetAttribute(screen, 44);
+  CursorTo(screen, 24, 2);
+  screen.write(Line('+').blanks(9).text(Padded(kBannerNotice, 47)).blanks(4).text("Version 1.1"));
+  CursorTo(screen, 15, 2);
+  SetAttribute(screen, 1);
+}
+
+void ReportOpenError(LineSink& screen, const std::string& name) {
+  Beep(screen);
+  CursorTo(screen, 20, 2);
+  screen.write(Line('+').text("Error in opening file ").text(Padded(name, kFileNameLength)));
+  screen.write(Line(' ').blanks(1).text("Please re-enter filename"));
+}
+
+// The file-name dialogue of one channel. A blank answer, or the end of the
+// keyboard input, takes the next command-line argument not yet taken.
+class FileNameDialogue {
+ public:
+  FileNameDialogue(const std::vector<std::string>& arguments, std::istream& keyboard, Screen& screen)
+      : arguments_(arguments), keyboard_(keyboard), screen_(screen) {}
+
+  // Shows the prompt at the row and returns the name to open.
+  std::string ask(int row, const char* prompt, int channel) {
+    CursorTo(screen_, row, 2);
+    screen_.write(Line('+').blanks(70));
+    CursorTo(screen_, row, 2);
+    screen_.write(Line('+').text(prompt));
+    screen_.stream().flush();
+    std::string answer;
+    const bool read = static_cast<bool>(std::getline(keyboard_, answer));
+    if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+    answer = answer.substr(0, kFileNameLength);
+    if (read && !Trimmed(answer).empty()) return Trimmed(answer);
+    if (next_ < arguments_.size()) return arguments_[next_++];
+    if (!read) StopRun(std::string("No file name for unit ") + std::to_string(channel) +
+                       ": the keyboard input has ended and no command-line argument is left.");
+    screen_.write(Line(' ').text("File name missing or blank - please enter file name"));
+    screen_.write(Line(' ').text("UNIT ").integer(channel, 1).text("? "));
+    screen_.stream().flush();
+    std::string name;
+    if (!std::getline(keyboard_, name) || Trimmed(name.substr(0, kRuntimeNameLength)).empty()) {
+      StopRun(std::string("No file name given for unit ") + std::to_string(channel) + ".");
+    }
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    return Trimmed(name.substr(0, kRuntimeNameLength));
+  }
+
+ private:
+  const std::vector<std::string>& arguments_;
+  std::istream& keyboard_;
+  Screen& screen_;
+  std::size_t next_ = 0;
+};
+
+void CheckModelDimension(const ProgramProfile& profile, LineSink& screen, std::int32_t dimensionCount) {
+  if (dimensionCount == profile.dimension) return;
+  screen.empty();
+  screen.write(Line(' ').text("ERROR: INPUT FILE CONTAINS A ").text(profile.refusedDimension).text(" MODEL."));
+  screen.write(Line(' ').blanks(7).text(" RE-RUN USING ").text(profile.otherModule).text(" ANALYSIS MODULE."));
+  StopRun("EXECUTION TERMINATED DUE TO ABOVE ERROR");
+}
+
+void ReadControlLine(ModelFile& file, ModelControl& c) {
+  ListRead read(file, "the control line (nine counts)");
+  std::int32_t* counts[9] = {&c.nodeCount,      &c.elementCount,    &c.materialCount,
+                             &c.propertySetCount, &c.dimensionCount, &c.dofPerNode,
+                             &c.nodesPerElement, &c.extraElementDofs, &c.nodeEntriesPerElement};
+  for (std::int32_t* count : counts) read.integer(*count);
+}
+
+void FirstPage(LineSink& listing, const SharedRecords& s, const std::string& inputName, const ModelControl& c) {
+  WritePageHeader(listing, s.title);
+  listing.empty();
+  listing.empty();
+  const ClockRecord& t = s.clock;
+  listing.write(Line(' ').text("INPUT FILE: ").text(Padded(inputName, kFileNameLength)).blanks(2).text("DATE:")
+                    .integer(t.month, 4).text("/").integer(t.day, 2).text("/").integer(t.year, 4).text(" TIME:")
+                    .integer(t.hour, 4, 2).text(":").integer(t.minute, 2, 2).text(":").integer(t.second, 2, 2));
+  listing.empty();
+  listing.empty();
+  listing.write(Line(' ').blanks(4).text("No. of nodes...........").integer(c.nodeCount, 6));
+  listing.write(Line(' ').blanks(4).text("No. of elements........").integer(c.elementCount, 6));
+  listing.write(Line(' ').blanks(4).text("No. of materials.......").integer(c.materialCount, 6));
+  listing.write(Line(' ').blanks(4).text("No. of property sets...").integer(c.propertySetCount, 6));
+}
+
+}  // namespace
+
+void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::string& inputName, LineSink& listing,
+                 LineSink& screen, std::int32_t storageLimit) {
+  SharedRecords shared;
+  shared.listing = &listing;
+  shared.screen = &screen;
+  std::string title;
+  if (!file.next(title)) {
+    screen.write(Line(' ').text("End of data on input file - terminating analysis"));
+    return;
+  }
+  shared.title = Padded(title, 80);
+  ReadDate(shared.clock.year, shared.clock.month, shared.clock.day);
+  ReadTime(shared.clock.hour, shared.clock.minute, shared.clock.second, shared.clock.hundredth);
+  ModelControl control;
+  ReadControlLine(file, control);
+  CheckModelDimension(profile, screen, control.dimensionCount);
+  FirstPage(listing, shared, inputName, control);
+  CheckControlCounts(control);
+
+  ArrayLayout layout = LayoutInputArrays(control);
+  screen.write(Line(' ').text("Memory check for input data storage requirements"));
+  CheckStorage(layout.firstFree, storageLimit, screen, listing);
+  WorkingArea area(storageLimit);
+  area.ClearReals(1, layout.profilePointers);
+
+  std::unique_ptr<ElementRoutine> routine = profile.makeElementRoutine(shared);
+  AnalysisRun run{file, listing, screen, shared, *routine, area, control, layout, {}};
+  ViewInputArrays(area, run.layout, run.control, run.arrays);
+  ReadModel(file, listing, run.control, run.arrays, shared);
+  EquationNumbering(run.arrays, shared.coupledDofs, run.control);
+  LayoutSolutionArrays(run.control, run.layout);
+  // The solution vectors lie behind the input arrays: check that they fit
+  // before anything is written to them.
+  if (run.layout.firstFree > storageLimit) CheckStorage(run.layout.firstFree, storageLimit, screen, listing);
+  ViewSolutionArrays(area, run.layout, run.arrays);
+  SolutionCommandInterpreter(run);
+}
+
+int ProgramEntry(const ProgramProfile& profile, const std::vector<std::string>& arguments, std::istream& keyboard,
+                 std::ostream& out, std::ostream& err, std::int32_t storageLimit) {
+  Screen screen(out);
+  ListingFile listing;
+  int status = 0;
+  std::string message = " Normal program exit point";
+  bool toStandardError = false;
+  try {
+    FileNameDialogue dialogue(arguments, keyboard, screen);
+    ShowBanner(profile, screen, storageLimit);
+    ModelFile file;
+    std::string inputName;
+    for (;;) {
+      inputName = dialogue.ask(10, "Enter name of input file: ", kModelChannel);
+      if (file.open(inputName)) break;
+      ReportOpenError(screen, inputName);
+    }
+    CursorTo(screen, 20, 1);
+    screen.write(Line('+').blanks(70));
+    screen.write(Line(' ').blanks(70));
+    for (;;) {
+      const std::string listingName = dialogue.ask(12, "Enter name of output file: ", kListingChannel);
+      if (listing.open(listingName)) break;
+      ReportOpenError(screen, listingName);
+    }
+    ClearScreen(screen);
+    RunAnalysis(profile, file, inputName, listing, screen, storageLimit);
+  } catch (const ProgramStop& stop) {
+    status = stop.status;
+    message = stop.message;
+    toStandardError = stop.toStandardError;
+  }
+  screen.endPendingLine();
+  listing.close();
+  if (toStandardError) {
+    err << message << "\n";
+    err.flush();
+  } else {
+    out << message << "\r\n";
+    out.flush();
+  }
+  (void)kKeyboardChannel;
+  return status;
+}
+
+}  // namespace fea

@@ -1,0 +1,105 @@
+#include "core/solution/ElementLoop.hpp"
+
+#include <cstdlib>
+
+#include "core/run/Stop.hpp"
+
+namespace fea {
+namespace {
+
+void Gather(AnalysisRun& run, const IntArray& column, LoopFlags flags) {
+  const ModelControl& c = run.control;
+  ModelArrays& a = run.arrays;
+  const int nf = c.dofPerNode, nd = c.dimensionCount, nen = c.nodesPerElement;
+  for (int i = 1; i <= nen; ++i) {
+    const std::int32_t node = column(i);
+    if (node > 0) {
+      run.shared.currentElement.activeNodeCount = i;
+      a.elementTemperatures(i) = a.nodalTemperatures(node);
+      for (int d = 1; d <= nd; ++d) a.elementCoordinates(d, i) = a.nodeCoordinates(d, node);
+      for (int j = 1; j <= nf; ++j) {
+        const std::int32_t k = std::abs(a.dofTable(j, node));
+        // The reserved second block carries no meaning for any element; it is kept at zero.
+        a.elementDisplacements(j, nen + i) = 0.0f;
+        a.elementDisplacements(j, i) = k > 0 ? a.totalDisplacements(k) : a.nodalLoadTable(j, node) * run.shared.loadFactor;
+        a.elementEquations(j, i) = flags.globalNumbering ? (node - 1) * nf + j : k;
+      }
+    } else {
+      a.elementTemperatures(i) = 0.0f;
+      for (int d = 1; d <= nd; ++d) a.elementCoordinates(d, i) = 0.0f;
+      for (int j = 1; j <= nf; ++j) {
+        a.elementEquations(j, i) = 0;
+        a.elementDisplacements(j, i) = 0.0f;
+        a.elementDisplacements(j, nen + i) = 0.0f;
+      }
+    }
+  }
+}
+
+// A space beam's third entry holds its reference node, negated.
+void ReferenceNode(AnalysisRun& run, const IntArray& column, std::int32_t n) {
+  const ModelControl& c = run.control;
+  const std::int32_t entry = c.nodeEntriesPerElement >= 3 ? column(3) : 0;
+  if (entry >= 0) {
+    run.screen.empty();
+    run.screen.write(Line(' ').text(" NO REFERENCE NODE FOR BEAM ELEM ").integer(n, 4));
+    StopRun();
+  }
+  const std::int32_t r = -entry;
+  for (int d = 1; d <= 3; ++d) run.arrays.elementCoordinates(d, 3) = run.arrays.nodeCoordinates(d, r);
+}
+
+}  // namespace
+
+void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags) {
+  const ModelControl& c = run.control;
+  ModelArrays& a = run.arrays;
+  CurrentElement& current = run.shared.currentElement;
+  const int nen1 = c.connectivityRowLength;
+  ElementArguments args;
+  args.elementDisplacements = a.elementDisplacements;
+  args.elementCoordinates = a.elementCoordinates;
+  args.elementTemperatures = a.elementTemperatures;
+  args.elementMatrix = a.elementMatrix;
+  args.elementVector = a.elementVector;
+  args.ndf = c.dofPerNode;
+  args.ndm = c.dimensionCount;
+  args.nst = c.elementArraySize;
+  args.operation = operation;
+  for (int n = 1; n <= c.elementCount; ++n) {
+    current.number = n;
+    const IntArray column = a.connectivityTable.column(n);
+    Gather(run, column, flags);
+    current.material = column(nen1 - 2);
+    current.propertySet = column(nen1 - 1);
+    current.type = column(nen1);
+    args.elementLoadFlag = a.elementLoadFlags(n);
+    if (c.dimensionCount == 3 && current.type == 20) ReferenceNode(run, column, n);
+    args.materialRow = a.materialTable.column(current.material);
+    args.propertyRow = a.propertyTable.column(current.propertySet);
+    args.elementConnectivity = column;
+    args.elementFaceLoads = a.faceLoadTable.column(n);
+    run.routine(args);
+    if (flags.assembleMatrix || flags.assembleVector) {
+      Assemble(a.elementMatrix, a.elementVector, a.elementEquations, c.dofPerNode * current.activeNodeCount,
+               a.profilePointers, a.profileMatrix, a.forceVector, flags);
+    }
+  }
+}
+
+void Assemble(const RealArray& elementMatrix, const RealArray& elementVector, const IntArray& elementEquations,
+              int ndof, const IntArray& profilePointers, RealArray profileMatrix, RealArray forceVector, LoopFlags flags) {
+  for (int i = 1; i <= ndof; ++i) {
+    const std::int32_t k = elementEquations(i);
+    if (k == 0) continue;
+    if (flags.assembleVector) forceVector(k) += elementVector(i);
+    if (flags.assembleMatrix) {
+      for (int j = 1; j <= ndof; ++j) {
+        const std::int32_t m = elementEquations(j);
+        if (m > 0 && m <= k) profileMatrix(profilePointers(k) - k + m) += elementMatrix(j, i);
+      }
+    }
+  }
+}
+
+}  // namespace fea

@@ -1,0 +1,22 @@
+#pragma once
+// The one routine through which every element-dependent quantity is formed:
+// for each element it gathers the nodal data, calls the program's element
+// routine and assembles the result.
+#include "core/solution/AnalysisRun.hpp"
+
+namespace fea {
+
+struct LoopFlags {
+  bool assembleMatrix = false;
+  bool assembleVector = false;
+  bool globalNumbering = false;
+};
+
+void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags);
+
+// Adds the element's matrix (upper triangle, by equation numbers) into the
+// profile and its vector into the force vector.
+void Assemble(const RealArray& elementMatrix, const RealArray& elementVector, const IntArray& elementEquations,
+              int ndof, const IntArray& profilePointers, RealArray profileMatrix, RealArray forceVector, LoopFlags flags);
+
+}  // namespace fea

@@ -1,0 +1,155 @@
+#include "core/solution/SolutionCommands.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "core/model/FreeFormat.hpp"
+#include "core/solution/ElementLoop.hpp"
+#include "core/solution/ProfileSolver.hpp"
+#include "core/solution/ResultListings.hpp"
+
+namespace fea {
+namespace {
+
+constexpr std::array<std::string_view, 24> kKeywords = {
+    "TOL ", "DT  ", "STRE", "DISP", "STIF", "LOAD", "LOOP", "NEXT", "PROP", "DATA", "TIME", "CONV",
+    "SOLV", "LMAS", "CMAS", "BCDA", "EIGE", "EXCD", "UTAN", "REAC", "CHEC", "END ", "STAT", "DYNA"};
+
+struct CommandLine {
+  std::string text;
+  std::string keyword;
+  float field[8] = {};
+};
+
+// False at the end of the file or when a numeric field cannot be read.
+bool ReadCommandLine(ModelFile& file, CommandLine& command) {
+  if (!file.next(command.text)) return false;
+  command.keyword = command.text.substr(0, 4);
+  command.keyword.resize(4, ' ');
+  for (int k = 0; k < 8; ++k) {
+    const int first = 11 + 8 * k;
+    if (!ReadFixedReal(command.text, first, first + 7, 4, command.field[k])) return false;
+  }
+  return true;
+}
+
+int KeywordNumber(const std::string& keyword) {
+  for (std::size_t k = 0; k < kKeywords.size(); ++k) {
+    if (keyword == kKeywords[k]) return static_cast<int>(k) + 1;
+  }
+  return 0;
+}
+
+void LoadCommand(AnalysisRun& run, SolutionState& state, float firstField) {
+  NodalLoadVector(run);
+  if (firstField == 0.0f) ElementLoop(run, FormResidual, {false, true, false});
+  state.loadFormed = true;
+}
+
+void DispCommand(AnalysisRun& run, SolutionState& state) {
+  DisplacementPageHeader(run, state.solveCounter);
+  DisplacementListing(run, 1);
+}
+
+void PropCommand(AnalysisRun& run, float factor) {
+  run.shared.loadFactor = factor;
+  run.screen.write(Line(' ').text("Proportional load factor: ").general(factor, 15, 5));
+}
+
+}  // namespace
+
+void PlaceProfile(AnalysisRun& run, SolutionState& state) {
+  if (!state.profileUnplaced) return;
+  run.screen.write(Line(' ').text("Memory check for problem solution storage requirements"));
+  state.profilePosition =
+      ReserveProfileMatrix(run.control.profileLength, state.firstFree, run.area.limit(), run.screen, run.listing);
+  run.layout.profileMatrix = state.profilePosition;
+  run.arrays.profileMatrix = run.area.reals(state.profilePosition);
+  state.profileUnplaced = false;
+}
+
+void FormStiffnessMatrix(AnalysisRun& run, SolutionState& state) {
+  for (int k = 1; k <= run.control.profileLength; ++k) run.arrays.profileMatrix(k) = 0.0f;
+  ElementLoop(run, FormStiffness, {true, false, false});
+  state.stiffnessFormed = true;
+}
+
+void NodalLoadVector(AnalysisRun& run) {
+  // Every dof's load is added into its equation, so a coupled master and
+  // its slaves all carry their loads (an assignment would keep only the last).
+  const ModelArrays& a = run.arrays;
+  const int count = run.control.dofPerNode * run.control.nodeCount;
+  for (int k = 1; k <= run.control.equationCount; ++k) a.forceVector(k) = 0.0f;
+  for (int i = 1; i <= count; ++i) {
+    const std::int32_t k = a.dofTable(i);
+    if (k > 0) a.forceVector(k) += a.nodalLoadTable(i) * run.shared.loadFactor;
+  }
+}
+
+void SolveEquations(AnalysisRun& run, SolutionState& state) {
+  const ModelArrays& a = run.arrays;
+  ProfileSolver(a.profileMatrix, a.forceVector, a.profilePointers, run.control.equationCount, state.stiffnessFormed,
+                state.loadFormed, run.shared.strainEnergyIncrement);
+  state.stiffnessFormed = false;
+  if (state.loadFormed) {
+    state.loadFormed = false;
+    for (int k = 1; k <= run.control.equationCount; ++k) a.totalDisplacements(k) += a.forceVector(k);
+  }
+}
+
+void ComputeReactions(AnalysisRun& run) {
+  const int count = run.control.dofPerNode * run.control.nodeCount;
+  for (int k = 1; k <= count; ++k) run.arrays.forceVector(k) = 0.0f;
+  ElementLoop(run, FormResidual, {false, true, true});
+  ReactionListing(run);
+}
+
+void ResetGapPass(AnalysisRun& run) {
+  run.shared.gapStatus.counter = 0;
+  run.shared.gapStatus.changes = 0;
+}
+
+void SolutionCommandInterpreter(AnalysisRun& run) {
+  SolutionState state;
+  state.firstFree = run.layout.firstFree;
+  state.nodalDofCount = run.control.dofPerNode * run.control.nodeCount;
+  CommandLine command;
+  while (ReadCommandLine(run.file, command)) {
+    const int number = KeywordNumber(command.keyword);
+    if (number == 0) {
+      ++state.commandCounter;
+      continue;
+    }
+    run.screen.write(Line(' ').blanks(1).text("MACRO INSTRUCTION").integer(state.commandCounter, 3).blanks(2).text(command.keyword));
+    const std::string_view keyword = kKeywords[static_cast<std::size_t>(number - 1)];
+    if (keyword == "END " || keyword == "BCDA") return;
+    if (keyword == "STIF") {
+      PlaceProfile(run, state);
+      FormStiffnessMatrix(run, state);
+    } else if (keyword == "LOAD") {
+      LoadCommand(run, state, command.field[0]);
+    } else if (keyword == "SOLV") {
+      if (state.profileUnplaced) {
+        // Nothing has been assembled to solve: the command is refused.
+        run.screen.write(Line(' ').text("SOLV refused: no stiffness matrix has been formed (use STIF or STAT first)"));
+      } else {
+        SolveEquations(run, state);
+        ++state.solveCounter;
+      }
+    } else if (keyword == "DISP") {
+      DispCommand(run, state);
+    } else if (keyword == "STRE") {
+      ResetGapPass(run);
+      ElementLoop(run, ReportStresses, {});
+    } else if (keyword == "REAC") {
+      ComputeReactions(run);
+    } else if (keyword == "PROP") {
+      PropCommand(run, command.field[0]);
+    } else if (keyword == "STAT") {
+      StaticSolution(run, state);
+    }
+    ++state.commandCounter;
+  }
+}
+
+}  // namespace fea

@@ -1,0 +1,40 @@
+#pragma once
+// The solution command program behind the mesh: each line is a command
+// (keyword in columns 1-4, eight numeric fields from column 11) that forms
+// the stiffness or the loads, solves, prints results or runs the static
+// solution loop.
+#include <cstdint>
+#include <string>
+
+#include "core/solution/AnalysisRun.hpp"
+
+namespace fea {
+
+// The interpreter state kept for the whole command program.
+struct SolutionState {
+  std::int32_t commandCounter = 1;
+  std::int32_t solveCounter = 0;
+  bool stiffnessFormed = false;
+  bool loadFormed = false;
+  bool profileUnplaced = true;
+  std::int32_t firstFree = 0;
+  std::int32_t profilePosition = 0;
+  std::int32_t nodalDofCount = 0;
+};
+
+// Reads and executes commands until END, BCDA, the end of the file or an
+// unreadable command line.
+void SolutionCommandInterpreter(AnalysisRun& run);
+
+// The commands that the static loop shares with the interpreter.
+void PlaceProfile(AnalysisRun& run, SolutionState& state);
+void FormStiffnessMatrix(AnalysisRun& run, SolutionState& state);
+void NodalLoadVector(AnalysisRun& run);
+void SolveEquations(AnalysisRun& run, SolutionState& state);
+void ComputeReactions(AnalysisRun& run);
+void ResetGapPass(AnalysisRun& run);
+
+// The static solution loop (STAT), given its own command line.
+void StaticSolution(AnalysisRun& run, SolutionState& state);
+
+}  // namespace fea
