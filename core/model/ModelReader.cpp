@@ -154,7 +154,12 @@ void ModelReader::readMaterials() {
     ListRead read(file_, "MATE data");
     std::int32_t m = 0;
     read.integer(m);
-    if (m <= 0) return;
+    if (m <= 0) {
+      // The end line is read as a whole material line before it ends the block.
+      float rest[4] = {};
+      for (float& value : rest) read.real(value);
+      return;
+    }
     requireRange("MATE", "material", m, 1, control_.materialCount);
     const RealArray d = a_.materialTable.column(m);
     for (int i = 1; i <= 4; ++i) read.real(d(i));
@@ -175,7 +180,11 @@ void ModelReader::readProperties() {
     ListRead read(file_, "PROP data");
     std::int32_t p = 0;
     read.integer(p);
-    if (p <= 0) return;
+    if (p <= 0) {
+      float rest[10] = {};
+      for (float& value : rest) read.real(value);
+      return;
+    }
     requireRange("PROP", "property set", p, 1, control_.propertySetCount);
     const RealArray column = a_.propertyTable.column(p);
     for (int i = 1; i <= 10; ++i) read.real(column(i));

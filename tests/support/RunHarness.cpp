@@ -1,0 +1,126 @@
+#include "tests/support/RunHarness.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+#include "core/run/Stop.hpp"
+#include "elements2d/ElementDispatch2D.hpp"
+#include "elements3d/ElementDispatch3D.hpp"
+
+namespace fea::test {
+
+const ProgramProfile& Profile3D() {
+  static const ProgramProfile profile{3, "VESKA   3D ANALYSIS MODULE", "2-DIMENSIONAL", "2D",
+                                      [](SharedRecords& shared) -> std::unique_ptr<ElementRoutine> {
+                                        return std::make_unique<ElementDispatch3D>(shared);
+                                      }};
+  return profile;
+}
+
+const ProgramProfile& Profile2D() {
+  static const ProgramProfile profile{2, "VESKA   2D ANALYSIS MODULE", "3-DIMENSIONAL", "3D",
+                                      [](SharedRecords& shared) -> std::unique_ptr<ElementRoutine> {
+                                        return std::make_unique<ElementDispatch2D>(shared);
+                                      }};
+  return profile;
+}
+
+int AnalysisResult::find(const std::string& record, int from) const {
+  for (int k = from; k < static_cast<int>(listing.size()); ++k) {
+    if (listing[static_cast<std::size_t>(k)] == record) return k;
+  }
+  return -1;
+}
+
+int AnalysisResult::findContaining(const std::string& text, int from) const {
+  for (int k = from; k < static_cast<int>(listing.size()); ++k) {
+    if (listing[static_cast<std::size_t>(k)].find(text) != std::string::npos) return k;
+  }
+  return -1;
+}
+
+int AnalysisResult::screenFind(const std::string& record) const {
+  for (int k = 0; k < static_cast<int>(screen.size()); ++k) {
+    if (screen[static_cast<std::size_t>(k)] == record) return k;
+  }
+  return -1;
+}
+
+std::string AnalysisResult::listingText() const {
+  std::string all;
+  for (const auto& r : listing) all += r + "\n";
+  return all;
+}
+
+AnalysisResult Analyse(int dimension, const std::string& model, int storageLimit, const std::string& inputName) {
+  MemorySink listing, screen;
+  ModelFile file;
+  file.setText(model);
+  AnalysisResult result;
+  try {
+    RunAnalysis(dimension == 2 ? Profile2D() : Profile3D(), file, inputName, listing, screen, storageLimit);
+  } catch (const ProgramStop& stop) {
+    result.stopped = true;
+    result.status = stop.status;
+    result.stopMessage = stop.message;
+    result.toStandardError = stop.toStandardError;
+  }
+  result.listing = listing.records;
+  result.screen = screen.records;
+  return result;
+}
+
+namespace {
+
+std::string Replace(std::string text, const std::string& token, const std::string& value) {
+  for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size())) {
+    text.replace(at, token.size(), value);
+  }
+  return text;
+}
+
+}  // namespace
+
+ProcessResult RunProgram(int dimension, const std::string& model, const std::string& keyboard,
+                         const std::vector<std::string>& arguments) {
+  static int serial = 0;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("fea-run-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+  std::filesystem::create_directories(dir);
+  // The run works in its own directory, so the names stay short enough to type.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const std::string modelPath = "model.dat";
+  const std::string listingPath = "model.lst";
+  {
+    std::ofstream out(modelPath, std::ios::binary);
+    out << model;
+  }
+  auto substitute = [&](std::string s) { return Replace(Replace(s, "MODEL", modelPath), "LISTING", listingPath); };
+  std::vector<std::string> args;
+  for (const auto& a : arguments) args.push_back(substitute(a));
+  std::istringstream in(substitute(keyboard));
+  std::ostringstream out, err;
+  ProcessResult result;
+  result.status = ProgramEntry(dimension == 2 ? Profile2D() : Profile3D(), args, in, out, err, kDefaultStorageLimit);
+  result.out = out.str();
+  result.err = err.str();
+  std::ifstream listing(listingPath, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << listing.rdbuf();
+  result.listing = bytes.str();
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(dir);
+  return result;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  return text;
+}
+
+}  // namespace fea::test
