@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/run/RunDriver.hpp"
+#include "core/run/StorageSetting.hpp"
 #include "elements3d/ElementDispatch3D.hpp"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
                                     [](fea::SharedRecords& shared) -> std::unique_ptr<fea::ElementRoutine> {
                                       return std::make_unique<fea::ElementDispatch3D>(shared);
                                     }};
+  std::int32_t storageLimit = fea::kDefaultStorageLimit;
+  if (!fea::ResolveStorageLimit(fea::kDefaultStorageLimit, storageLimit, std::cerr)) return 1;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return fea::ProgramEntry(profile, arguments, std::cin, std::cout, std::cerr, fea::kDefaultStorageLimit);
+  return fea::ProgramEntry(profile, arguments, std::cin, std::cout, std::cerr, storageLimit);
 }

@@ -1,6 +1,7 @@
 #include "core/run/RunDriver.hpp"
 
 #include <istream>
+#include <new>
 #include <ostream>
 
 #include "core/model/ArrayLayout.hpp"
@@ -201,6 +202,9 @@ int ProgramEntry(const ProgramProfile& profile, const std::vector<std::string>& 
     status = stop.status;
     message = stop.message;
     toStandardError = stop.toStandardError;
+  } catch (const std::bad_alloc&) {
+    status = 1;
+    message = "Stop - the working area of " + std::to_string(storageLimit) + " words cannot be allocated.";
   }
   screen.endPendingLine();
   listing.close();

@@ -36,6 +36,8 @@ void Gather(AnalysisRun& run, const IntArray& column, LoopFlags flags) {
   }
 }
 
+std::int32_t InRange(std::int32_t index, std::int32_t count) { return index >= 1 && index <= count ? index : 1; }
+
 // A space beam's third entry holds its reference node, negated.
 void ReferenceNode(AnalysisRun& run, const IntArray& column, std::int32_t n) {
   const ModelControl& c = run.control;
@@ -75,8 +77,11 @@ void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags) 
     current.type = column(nen1);
     args.elementLoadFlag = a.elementLoadFlags(n);
     if (c.dimensionCount == 3 && current.type == 20) ReferenceNode(run, column, n);
-    args.materialRow = a.materialTable.column(current.material);
-    args.propertyRow = a.propertyTable.column(current.propertySet);
+    // An element that no ELEM line defined has material and property set 0
+    // (and type 0, which the element routine refuses): its rows are then
+    // taken from set 1, so that no view points outside the tables.
+    args.materialRow = a.materialTable.column(InRange(current.material, c.materialCount));
+    args.propertyRow = a.propertyTable.column(InRange(current.propertySet, c.propertySetCount));
     args.elementConnectivity = column;
     args.elementFaceLoads = a.faceLoadTable.column(n);
     run.routine(args);
