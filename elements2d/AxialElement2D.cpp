@@ -1,10 +1,154 @@
 #include "elements2d/AxialElement2D.hpp"
 
+#include <cmath>
+#include <string_view>
+
+#include "core/run/Stop.hpp"
+
 namespace fea {
+namespace {
+
+// Screen message naming the element, then the standard stop.
+[[noreturn]] void StopForElement(const SharedRecords& shared, std::string_view message) {
+  shared.screen->empty();
+  shared.screen->write(Line(' ').text(message).blanks(1).integer(shared.currentElement.number, 4));
+  StopRun();
+}
+
+}  // namespace
 
 void AxialElement2D::operator()(ElementArguments& a) {
-  (void)a;
-  (void)shared_;
+  using Op = ElementOperation;
+  if (a.operation != Op::FormStiffness && a.operation != Op::ReportStresses && a.operation != Op::FormResidual) return;
+  CheckDataModel(a);
+  MemberAxis(a);
+  switch (a.operation) {
+    case Op::FormStiffness:
+      FormStiffness(a);
+      break;
+    case Op::FormResidual:
+      AxialResponse(a);
+      FormResidual(a);
+      break;
+    case Op::ReportStresses:
+      AxialResponse(a);
+      ReportStresses();
+      break;
+    default:
+      break;
+  }
+}
+
+// The member writes rows 1, 2 and ndf+1, ndf+2: fewer than two dofs per
+// node, or element arrays shorter than ndf+2, would run past them.
+void AxialElement2D::CheckDataModel(const ElementArguments& a) const {
+  if (a.ndf >= 2 && a.nst >= a.ndf + 2) return;
+  StopForElement(shared_, "AXIAL ELEMENT NEEDS NDF >= 2, NST >= NDF+2 FOR ELEM");
+}
+
+void AxialElement2D::MemberAxis(const ElementArguments& a) {
+  const RealArray& X = a.elementCoordinates;
+  const float dx = X(1, 2) - X(1, 1);
+  const float dy = X(2, 2) - X(2, 1);
+  L_ = std::pow(dx * dx + dy * dy, 0.5f);
+  // A member without length has no axis.
+  if (L_ == 0.0f) StopForElement(shared_, "COINCIDENT END NODES FOR ELEM");
+  cx_ = dx / L_;
+  cy_ = dy / L_;
+  c_[1] = cx_;
+  c_[2] = cy_;
+  if (IsTruss()) {
+    const float E = a.materialRow(1);
+    const float A = a.propertyRow(1);
+    kAx_ = E * A / L_;
+  } else {
+    kAx_ = a.propertyRow(1);
+  }
+}
+
+void AxialElement2D::FormStiffness(ElementArguments& a) {
+  const RealArray& S = a.elementMatrix;
+  const int ndf = a.ndf;
+  for (int i = 1; i <= 2; ++i) {
+    for (int j = 1; j <= 2; ++j) {
+      const float B = kAx_ * c_[i] * c_[j];
+      S(i, j) = B;
+      S(ndf + i, ndf + j) = B;
+      S(i, ndf + j) = -B;
+      S(ndf + i, j) = -B;
+    }
+  }
+}
+
+void AxialElement2D::AxialResponse(const ElementArguments& a) {
+  const RealArray& U = a.elementDisplacements;
+  const float u1 = U(1, 1) * cx_ + U(2, 1) * cy_;
+  const float u2 = U(1, 2) * cx_ + U(2, 2) * cy_;
+  const float epsilon0 = a.propertyRow(7);
+  if (IsTruss()) {
+    const float E = a.materialRow(1);
+    const float ALPHA = a.materialRow(4);
+    const float A = a.propertyRow(1);
+    const RealArray& T = a.elementTemperatures;
+    const float Tavg = (T(1) + T(2)) / 2.0f;
+    epsilon_ = (u2 - u1) / L_ - ALPHA * Tavg + epsilon0;
+    sigma_ = E * epsilon_;
+    F_ = A * sigma_;
+  } else {
+    // The initial strain shows in the strain only; the force follows the stretch.
+    const float k = a.propertyRow(1);
+    delta_ = u2 - u1;
+    epsilon_ = epsilon0 + delta_ / L_;
+    F_ = k * delta_;
+  }
+}
+
+// External loads minus internal forces.
+void AxialElement2D::FormResidual(ElementArguments& a) {
+  const RealArray& P = a.elementVector;
+  const int ndf = a.ndf;
+  for (int i = 1; i <= 2; ++i) {
+    P(i) += c_[i] * F_;
+    P(ndf + i) -= c_[i] * F_;
+  }
+  if (shared_.currentElement.type != 15) Gravity(a);
+}
+
+// Half the member weight at each end, in the negative gravity direction.
+void AxialElement2D::Gravity(ElementArguments& a) {
+  const std::int32_t gd = shared_.currentElement.gravityDirection;
+  if (gd != 1 && gd != 2) return;
+  const float DENS = a.materialRow(3);
+  const float g = shared_.currentElement.gravityMagnitude;
+  const float W = DENS * a.propertyRow(1) * g * L_ * 0.5f;
+  a.elementVector(gd) -= W;
+  a.elementVector(a.ndf + gd) -= W;
+}
+
+void AxialElement2D::ReportStresses() {
+  const CurrentElement& e = shared_.currentElement;
+  LineSink& out = *shared_.listing;
+  out.empty();
+  out.empty();
+  out.write(Line(' ')
+                .blanks(5)
+                .text("ELEM       MATL")
+                .blanks(7)
+                .text("PROP    TYPE")
+                .blanks(4)
+                .text("STRAIN")
+                .blanks(7)
+                .text(IsTruss() ? "STRESS" : "STRETCH")
+                .blanks(7)
+                .text("FORCE"));
+  out.write(Line(' ')
+                .integer(e.number, 9)
+                .integer(e.material, 10)
+                .integer(e.propertySet, 10)
+                .integer(e.type, 10)
+                .general(epsilon_, 13, 4)
+                .general(IsTruss() ? sigma_ : delta_, 13, 4)
+                .general(F_, 13, 4));
 }
 
 }  // namespace fea

@@ -1,4 +1,7 @@
 #pragma once
+// Plane truss (type 10) and axial spring (types 11 to 19): straight two-node
+// members in the x-y plane that carry axial force only and connect the x and
+// y translations of their end nodes.
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
@@ -9,7 +12,30 @@ class AxialElement2D {
   void operator()(ElementArguments& a);
 
  private:
+  bool IsTruss() const { return shared_.currentElement.type == 10; }
+  // Stops the run for input outside the element's data model.
+  void CheckDataModel(const ElementArguments& a) const;
+  // L, the axis (cx, cy) and the axial stiffness k_ax.
+  void MemberAxis(const ElementArguments& a);
+  void FormStiffness(ElementArguments& a);
+  // Strain, stress or stretch, and the axial force F.
+  void AxialResponse(const ElementArguments& a);
+  void FormResidual(ElementArguments& a);
+  void Gravity(ElementArguments& a);
+  void ReportStresses();
+
   SharedRecords& shared_;
+  // Derived on every call.
+  float L_ = 0.0f;
+  float cx_ = 0.0f;
+  float cy_ = 0.0f;
+  float c_[3] = {};  // c_[1] = cx, c_[2] = cy
+  float kAx_ = 0.0f;
+  // Axial response.
+  float epsilon_ = 0.0f;
+  float sigma_ = 0.0f;  // truss: stress
+  float delta_ = 0.0f;  // spring: stretch
+  float F_ = 0.0f;
 };
 
 }  // namespace fea

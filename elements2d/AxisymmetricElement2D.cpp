@@ -1,10 +1,371 @@
 #include "elements2d/AxisymmetricElement2D.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/run/LineRecords.hpp"
+#include "core/run/Stop.hpp"
+
 namespace fea {
 
 void AxisymmetricElement2D::operator()(ElementArguments& a) {
-  (void)a;
-  (void)shared_;
+  if (a.operation != FormStiffness && a.operation != ReportStresses && a.operation != FormResidual) return;
+  CheckDataModel(a);
+  SetUp(a);
+  switch (a.operation) {
+    case FormStiffness:
+      FormStiffnessMatrix(a);
+      break;
+    case ReportStresses:
+      ReportPointStresses(a);
+      break;
+    default:
+      FormResidualVector(a);
+      break;
+  }
+}
+
+// Screen: one empty record, then the message and the element number; then the standard stop.
+void AxisymmetricElement2D::StopForElement(const char* message, std::int32_t element) const {
+  shared_.screen->empty();
+  shared_.screen->write(Line(' ').text(message).blanks(1).integer(element, 4));
+  StopRun();
+}
+
+// The element holds at most four nodes, needs three, and maps its dofs for
+// two or three dofs per node only.
+void AxisymmetricElement2D::CheckDataModel(const ElementArguments& a) const {
+  const CurrentElement& e = shared_.currentElement;
+  if (a.ndf != 2 && a.ndf != 3) StopForElement(" DOFS PER NODE NOT 2 OR 3 FOR ELEM", e.number);
+  if (e.activeNodeCount > 4) StopForElement(" MORE THAN FOUR NODES FOR AXISYMMETRIC ELEM", e.number);
+  if (e.activeNodeCount < 3) StopForElement(" FEWER THAN THREE NODES FOR AXISYMMETRIC ELEM", e.number);
+}
+
+// Kind, node count, strain components, thickness, material matrix D and the
+// mean temperature of the element.
+void AxisymmetricElement2D::SetUp(const ElementArguments& a) {
+  kind_ = shared_.currentElement.type;
+  nel_ = shared_.currentElement.activeNodeCount;
+  ns_ = kind_ == 3 ? 4 : 3;
+  ndf_ = a.ndf;
+  t_ = a.propertyRow(1) == 0.0f ? 1.0f : a.propertyRow(1);
+
+  const RealArray& d = a.materialRow;
+  for (int k = 1; k <= 4; ++k) {
+    for (int m = 1; m <= 4; ++m) D_[k][m] = 0.0f;
+  }
+  if (kind_ == 5) {
+    D_[1][1] = D_[2][2] = d(5);
+    D_[1][2] = D_[2][1] = d(6);
+  } else {
+    D_[1][1] = D_[2][2] = d(7);
+    D_[1][2] = D_[2][1] = d(8);
+  }
+  D_[3][3] = d(9);
+  if (kind_ == 3) {
+    D_[1][4] = D_[2][4] = D_[4][1] = D_[4][2] = d(8);
+    D_[4][4] = d(7);
+  }
+  T_ = ElementTemperature(a);
+}
+
+void AxisymmetricElement2D::GaussRule(int n) {
+  n_ = n;
+  for (int i = 1; i <= n; ++i) {
+    p_[i] = kPoints[n - 2][i - 1];
+    w_[i] = kWeights[n - 2][i - 1];
+  }
+}
+
+// Row and column m(i) of ElementMatrix and ElementVector for column i of B:
+// with three dofs per node the third one of every node is skipped.
+int AxisymmetricElement2D::RowOf(int i) const { return ndf_ == 2 ? i : i + (i - 1) / 2; }
+
+// f: r at the point for type 3 (per radian), 1.0 for type 4, t for type 5.
+float AxisymmetricElement2D::VolumeFactor() const {
+  if (kind_ == 3) return r_;
+  if (kind_ == 4) return 1.0f;
+  return t_;
+}
+
+// Mean of the nodal temperatures over the local nodes present.
+float AxisymmetricElement2D::ElementTemperature(const ElementArguments& a) const {
+  float sum = 0.0f;
+  int count = 0;
+  for (int n = 1; n <= nel_; ++n) {
+    if (a.elementConnectivity(n) == 0) continue;
+    sum += a.elementTemperatures(n);
+    ++count;
+  }
+  return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+}
+
+void AxisymmetricElement2D::QuadStrainMatrix(const RealArray& xl, float xi, float eta, std::int32_t element,
+                                             std::int32_t kind, std::int32_t nel) {
+  // 1. Shape functions and their natural derivatives; a triangle merges node 4 into node 3.
+  N_[1] = (1.0f + xi) * (1.0f + eta) / 4.0f;
+  N_[2] = (1.0f - xi) * (1.0f + eta) / 4.0f;
+  N_[3] = (1.0f - xi) * (1.0f - eta) / 4.0f;
+  N_[4] = (1.0f + xi) * (1.0f - eta) / 4.0f;
+  Nxi_[1] = (1.0f + eta) / 4.0f;
+  Nxi_[2] = -(1.0f + eta) / 4.0f;
+  Nxi_[3] = -(1.0f - eta) / 4.0f;
+  Nxi_[4] = (1.0f - eta) / 4.0f;
+  Neta_[1] = (1.0f + xi) / 4.0f;
+  Neta_[2] = (1.0f - xi) / 4.0f;
+  Neta_[3] = -(1.0f - xi) / 4.0f;
+  Neta_[4] = -(1.0f + xi) / 4.0f;
+  if (nel == 3) {
+    N_[3] += N_[4];
+    Nxi_[3] += Nxi_[4];
+    Neta_[3] += Neta_[4];
+  }
+
+  // 2. Jacobian.
+  float xXi = 0.0f, yXi = 0.0f, xEta = 0.0f, yEta = 0.0f;
+  for (int n = 1; n <= nel; ++n) {
+    xXi += xl(1, n) * Nxi_[n];
+    yXi += xl(2, n) * Nxi_[n];
+    xEta += xl(1, n) * Neta_[n];
+    yEta += xl(2, n) * Neta_[n];
+  }
+  det_ = xXi * yEta - xEta * yXi;
+
+  // 3. The determinant is measured against the square of the element's
+  // largest coordinate spread h, so the test does not depend on the units.
+  float xMin = xl(1, 1), xMax = xl(1, 1), yMin = xl(2, 1), yMax = xl(2, 1);
+  for (int n = 2; n <= nel; ++n) {
+    xMin = std::min(xMin, xl(1, n));
+    xMax = std::max(xMax, xl(1, n));
+    yMin = std::min(yMin, xl(2, n));
+    yMax = std::max(yMax, xl(2, n));
+  }
+  const float h = std::max(xMax - xMin, yMax - yMin);
+  if (det_ <= 1.0E-8f * (h * h)) StopForElement(" NON-POSITIVE DETERMINATE FOR ELEM", element);
+
+  // 4. Cartesian derivatives and rows 1 to 3 of B.
+  for (int n = 1; n <= nel; ++n) {
+    const float nx = (Nxi_[n] * yEta - Neta_[n] * yXi) / det_;
+    const float ny = (Neta_[n] * xXi - Nxi_[n] * xEta) / det_;
+    B_[1][2 * n - 1] = nx;
+    B_[1][2 * n] = 0.0f;
+    B_[2][2 * n - 1] = 0.0f;
+    B_[2][2 * n] = ny;
+    B_[3][2 * n - 1] = ny;
+    B_[3][2 * n] = nx;
+  }
+
+  // 5. Type 3: the radius and the hoop row; on the axis the hoop row repeats the radial one.
+  if (kind != 3) return;
+  r_ = 0.0f;
+  for (int n = 1; n <= nel; ++n) r_ += xl(1, n) * N_[n];
+  for (int n = 1; n <= nel; ++n) {
+    if (r_ <= 1.0E-7f) {
+      B_[4][2 * n - 1] = B_[1][2 * n - 1];
+      B_[4][2 * n] = B_[1][2 * n];
+    } else {
+      B_[4][2 * n - 1] = N_[n] / r_;
+      B_[4][2 * n] = 0.0f;
+    }
+  }
+}
+
+// n x n points: PropertyRow(2) = 2.0 gives 2, 4.0 gives 4, anything else 3.
+void AxisymmetricElement2D::FormStiffnessMatrix(ElementArguments& a) {
+  const float order = a.propertyRow(2);
+  GaussRule(order == 2.0f ? 2 : order == 4.0f ? 4 : 3);
+  const int columns = 2 * nel_;
+  for (int i = 1; i <= n_; ++i) {
+    for (int j = 1; j <= n_; ++j) {
+      QuadStrainMatrix(a.elementCoordinates, p_[i], p_[j], shared_.currentElement.number, kind_, nel_);
+      const float W = w_[i] * w_[j] * VolumeFactor() * det_;
+      for (int h = 1; h <= columns; ++h) {
+        for (int k = 1; k <= ns_; ++k) {
+          DB_[k] = 0.0f;
+          for (int m = 1; m <= ns_; ++m) DB_[k] += D_[k][m] * B_[m][h];
+        }
+        for (int ii = h; ii <= columns; ++ii) {
+          float BtDB = 0.0f;
+          for (int k = 1; k <= ns_; ++k) BtDB += B_[k][ii] * DB_[k];
+          a.elementMatrix(RowOf(ii), RowOf(h)) += BtDB * W;
+        }
+      }
+    }
+  }
+  // The lower triangle is copied to the upper.
+  const int size = ndf_ * nel_;
+  for (int i = 1; i <= size; ++i) {
+    for (int j = 1; j < i; ++j) a.elementMatrix(j, i) = a.elementMatrix(i, j);
+  }
+}
+
+// Strains and stresses at the point of the last QuadStrainMatrix call. The
+// strains kept are the mechanical ones (thermal strain removed).
+void AxisymmetricElement2D::PointValues(const ElementArguments& a) {
+  const RealArray& u = a.elementDisplacements;
+  for (int k = 1; k <= ns_; ++k) {
+    eps_[k] = 0.0f;
+    for (int n = 1; n <= nel_; ++n) eps_[k] += u(1, n) * B_[k][2 * n - 1] + u(2, n) * B_[k][2 * n];
+  }
+  if (kind_ != 3) eps_[4] = 0.0f;
+
+  const float nu = a.materialRow(2);
+  const float alpha = a.materialRow(4);
+  if (kind_ == 3) {
+    eps_[1] -= alpha * T_;
+    eps_[2] -= alpha * T_;
+    eps_[4] -= alpha * T_;
+  } else if (kind_ == 5) {
+    eps_[1] -= alpha * T_;
+    eps_[2] -= alpha * T_;
+    eps_[4] = -nu / (1.0f - nu) * (eps_[1] + eps_[2]);
+  } else {
+    eps_[1] -= (1.0f + nu) * alpha * T_;
+    eps_[2] -= (1.0f + nu) * alpha * T_;
+  }
+
+  for (int k = 1; k <= ns_; ++k) {
+    sig_[k] = 0.0f;
+    for (int m = 1; m <= ns_; ++m) sig_[k] += D_[k][m] * eps_[m];
+  }
+  if (kind_ == 5) sig_[4] = 0.0f;
+  if (kind_ == 4) sig_[4] = nu * (sig_[1] + sig_[2]) - a.materialRow(1) * alpha * T_;
+}
+
+// Points of PropertyRow(3) (2.0: 2 x 2, otherwise 3 x 3), i outer and j
+// inner; the centre only when PropertyRow(4) is 0.0 with the 3 x 3 rule.
+void AxisymmetricElement2D::ReportPointStresses(ElementArguments& a) {
+  GaussRule(a.propertyRow(3) == 2.0f ? 2 : 3);
+  const bool centreOnly = a.propertyRow(4) == 0.0f && n_ == 3;
+  for (int i = 1; i <= n_; ++i) {
+    for (int j = 1; j <= n_; ++j) {
+      if (centreOnly && (i != 2 || j != 2)) continue;
+      QuadStrainMatrix(a.elementCoordinates, p_[i], p_[j], shared_.currentElement.number, kind_, nel_);
+      PointValues(a);
+      // Principal values in the x-y plane and the direction of the larger one.
+      const float A = (sig_[1] + sig_[2]) / 2.0f;
+      const float Bp = (sig_[1] - sig_[2]) / 2.0f;
+      const float R = std::pow(sig_[3] * sig_[3] + Bp * Bp, 0.5f);
+      const float sigmaMax = A + R;
+      const float sigmaMin = A - R;
+      float angle = 45.0f;
+      if (Bp != 0.0f) angle = 22.5f * std::atan2(sig_[3], Bp) / std::atan(1.0f);
+      WriteHeading();
+      WriteResults(sigmaMax, sigmaMin, angle);
+    }
+  }
+}
+
+void AxisymmetricElement2D::WriteHeading() const {
+  LineSink& out = *shared_.listing;
+  out.empty();
+  out.empty();
+  // clang-format off
+  out.write(Line(' ')
+                .blanks(2).text("ELEM")
+                .blanks(3).text("MATL")
+                .blanks(3).text("PROP")
+                .blanks(3).text("TYPE")
+                .blanks(6).text("XX-STRESS")
+                .blanks(4).text("YY-STRESS")
+                .blanks(4).text("XY-STRESS")
+                .blanks(4).text("ZZ-STRESS")
+                .blanks(3).text("1-STRESS")
+                .blanks(5).text("2-STRESS")
+                .blanks(5).text("ANGLE"));
+  out.write(Line(' ')
+                .blanks(33).text("XX-STRAIN")
+                .blanks(4).text("YY-STRAIN")
+                .blanks(4).text("XY-STRAIN")
+                .blanks(4).text("ZZ-STRAIN"));
+  // clang-format on
+}
+
+void AxisymmetricElement2D::WriteResults(float sigmaMax, float sigmaMin, float angle) const {
+  const CurrentElement& e = shared_.currentElement;
+  Line stresses(' ');
+  stresses.blanks(2)
+      .integer(e.number, 4)
+      .blanks(3)
+      .integer(e.material, 4)
+      .blanks(3)
+      .integer(e.propertySet, 4)
+      .blanks(3)
+      .integer(e.type, 4)
+      .blanks(2);
+  for (const float v : {sig_[1], sig_[2], sig_[3], sig_[4], sigmaMax, sigmaMin, angle}) {
+    stresses.blanks(1).general(v, 12, 5);
+  }
+  shared_.listing->write(stresses);
+  Line strains(' ');
+  strains.blanks(29);
+  for (int k = 1; k <= 4; ++k) strains.blanks(1).general(eps_[k], 12, 5);
+  shared_.listing->write(strains);
+}
+
+// External loads minus internal forces: PropertyRow(3) selects 2 x 2 (2.0)
+// or 3 x 3 points; gravity at every point; face loads after the last point.
+void AxisymmetricElement2D::FormResidualVector(ElementArguments& a) {
+  GaussRule(a.propertyRow(3) == 2.0f ? 2 : 3);
+  const std::int32_t gd = shared_.currentElement.gravityDirection;
+  const float g = shared_.currentElement.gravityMagnitude;
+  const float dens = a.materialRow(3);
+  const int columns = 2 * nel_;
+  for (int i = 1; i <= n_; ++i) {
+    for (int j = 1; j <= n_; ++j) {
+      QuadStrainMatrix(a.elementCoordinates, p_[i], p_[j], shared_.currentElement.number, kind_, nel_);
+      PointValues(a);
+      const float W = w_[i] * w_[j] * det_ * VolumeFactor();
+      for (int ii = 1; ii <= columns; ++ii) {
+        float Bsig = 0.0f;
+        for (int k = 1; k <= ns_; ++k) Bsig += B_[k][ii] * sig_[k];
+        a.elementVector(RowOf(ii)) -= Bsig * W;
+      }
+      // Gravity acts in the negative gd direction for a positive g.
+      if (gd == 1 || gd == 2) {
+        for (int n = 1; n <= nel_; ++n) a.elementVector((n - 1) * ndf_ + gd) -= N_[n] * dens * g * W;
+      }
+    }
+  }
+  if (a.elementLoadFlag != 0) FaceLoads(a);
+}
+
+// Uniform pressure q on the straight faces 1 to 4 (node m to the next node),
+// acting to the left of the face direction: a positive q presses on the face
+// of a counter-clockwise element.
+void AxisymmetricElement2D::FaceLoads(ElementArguments& a) {
+  const RealArray& xl = a.elementCoordinates;
+  for (int m = 1; m <= 4; ++m) {
+    const float q = a.elementFaceLoads(m);
+    if (q == 0.0f) continue;
+    // A triangle has three faces; its third one closes back to node 1.
+    if (m == 4 && nel_ == 3) StopForElement(" LOAD ON FACE 4 OF TRIANGULAR ELEM", shared_.currentElement.number);
+    const int next = (m == 4 || (m == 3 && nel_ == 3)) ? 1 : m + 1;
+    const float dx = xl(1, next) - xl(1, m);
+    const float dy = xl(2, next) - xl(2, m);
+    const float L = std::pow(dx * dx + dy * dy, 0.5f);
+    if (L == 0.0f) StopForElement(" ZERO-LENGTH LOADED FACE FOR ELEM", shared_.currentElement.number);
+    const float cx = dx / L;
+    const float cy = dy / L;
+    const int rowM = (m - 1) * ndf_;
+    const int rowNext = (next - 1) * ndf_;
+    if (kind_ == 3) {
+      // Consistent load of a body of revolution, per radian.
+      const float F = q * L / 2.0f;
+      const float r1 = xl(1, m) + dx / 3.0f;
+      const float r2 = xl(1, m) + 2.0f * dx / 3.0f;
+      a.elementVector(rowM + 1) += -cy * F * r1;
+      a.elementVector(rowM + 2) += cx * F * r1;
+      a.elementVector(rowNext + 1) += -cy * F * r2;
+      a.elementVector(rowNext + 2) += cx * F * r2;
+    } else {
+      const float F = q * L * VolumeFactor() / 2.0f;
+      a.elementVector(rowM + 1) += -cy * F;
+      a.elementVector(rowM + 2) += cx * F;
+      a.elementVector(rowNext + 1) += -cy * F;
+      a.elementVector(rowNext + 2) += cx * F;
+    }
+  }
 }
 
 }  // namespace fea

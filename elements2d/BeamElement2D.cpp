@@ -1,10 +1,218 @@
 #include "elements2d/BeamElement2D.hpp"
 
+#include <cmath>
+#include <string_view>
+
+#include "core/run/Stop.hpp"
+
 namespace fea {
+namespace {
+
+// Screen message naming the element, then the standard stop.
+[[noreturn]] void StopForElement(const SharedRecords& shared, std::string_view message) {
+  shared.screen->empty();
+  shared.screen->write(Line(' ').text(message).blanks(1).integer(shared.currentElement.number, 4));
+  StopRun();
+}
+
+}  // namespace
 
 void BeamElement2D::operator()(ElementArguments& a) {
-  (void)a;
-  (void)shared_;
+  using Op = ElementOperation;
+  if (a.operation != Op::FormStiffness && a.operation != Op::ReportStresses && a.operation != Op::FormResidual) return;
+  CheckDataModel(a);
+  MemberAxis(a);
+  switch (a.operation) {
+    case Op::FormStiffness:
+      StiffnessCoefficients();
+      FormStiffness(a);
+      break;
+    case Op::FormResidual:
+    case Op::ReportStresses:
+      EndForcesFromDisplacements(a);
+      TemperatureAndInitialStrain(a);
+      MemberLoads(a);
+      Gravity(a);
+      if (a.operation == Op::FormResidual) {
+        FormResidual(a);
+      } else {
+        ReportStresses();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Matrix and vector positions are fixed: node 1 at 1..3, node 2 at 4..6,
+// and the displacements are read with node columns three long.
+void BeamElement2D::CheckDataModel(const ElementArguments& a) const {
+  if (a.ndf != 3 || a.nst < 6) StopForElement(shared_, "BEAM ELEMENT NEEDS NDF = 3, NST >= 6 FOR ELEM");
+  // beta = A L^2 / I has no value without bending stiffness.
+  if (a.propertyRow(2) == 0.0f) StopForElement(shared_, "ZERO MOMENT OF INERTIA FOR ELEM");
+}
+
+void BeamElement2D::MemberAxis(const ElementArguments& a) {
+  const RealArray& X = a.elementCoordinates;
+  const float dx = X(1, 2) - X(1, 1);
+  const float dy = X(2, 2) - X(2, 1);
+  L_ = std::pow(dx * dx + dy * dy, 0.5f);
+  // A member without length has no axis.
+  if (L_ == 0.0f) StopForElement(shared_, "COINCIDENT END NODES FOR ELEM");
+  cx_ = dx / L_;
+  cy_ = dy / L_;
+  const float E = a.materialRow(1);
+  const float A = a.propertyRow(1);
+  const float I = a.propertyRow(2);
+  const float L3 = std::pow(L_, 3.0f);
+  k3_ = E * I / L3;
+  beta_ = A * (L_ * L_) / I;
+}
+
+void BeamElement2D::StiffnessCoefficients() {
+  const float L = L_, cx = cx_, cy = cy_, k3 = k3_, beta = beta_;
+  K_[1] = k3 * (beta * (cx * cx) + 12.0f * (cy * cy));
+  K_[2] = k3 * (beta - 12.0f) * cx * cy;
+  K_[3] = k3 * (beta * (cy * cy) + 12.0f * (cx * cx));
+  K_[4] = -6.0f * k3 * L * cy;
+  K_[5] = 6.0f * k3 * L * cx;
+  K_[6] = 4.0f * k3 * (L * L);
+  K_[7] = 2.0f * k3 * (L * L);
+}
+
+void BeamElement2D::FormStiffness(ElementArguments& a) {
+  for (int i = 1; i <= 6; ++i) {
+    for (int j = 1; j <= 6; ++j) {
+      const int t = kIndexTable[i - 1][j - 1];
+      a.elementMatrix(i, j) = t > 0 ? K_[t] : -K_[-t];
+    }
+  }
+}
+
+void BeamElement2D::EndForcesFromDisplacements(const ElementArguments& a) {
+  const RealArray& U = a.elementDisplacements;
+  const float L = L_, cx = cx_, cy = cy_, k3 = k3_, beta = beta_;
+  const float u1 = U(1, 1) * cx + U(2, 1) * cy;
+  const float v1 = U(2, 1) * cx - U(1, 1) * cy;
+  const float theta1 = U(3, 1);
+  const float u2 = U(1, 2) * cx + U(2, 2) * cy;
+  const float v2 = U(2, 2) * cx - U(1, 2) * cy;
+  const float theta2 = U(3, 2);
+  f_.FX1 = beta * k3 * (u1 - u2);
+  f_.FX2 = -f_.FX1;
+  f_.FY1 = k3 * (12.0f * (v1 - v2) + 6.0f * L * (theta1 + theta2));
+  f_.FY2 = -f_.FY1;
+  f_.MZ1 = k3 * L * (6.0f * (v1 - v2) + 2.0f * L * (2.0f * theta1 + theta2));
+  f_.MZ2 = f_.FY1 * L - f_.MZ1;
+}
+
+void BeamElement2D::TemperatureAndInitialStrain(const ElementArguments& a) {
+  const float E = a.materialRow(1);
+  const float ALPHA = a.materialRow(4);
+  const float A = a.propertyRow(1);
+  const float epsilon0 = a.propertyRow(7);
+  const RealArray& T = a.elementTemperatures;
+  const float Tavg = (T(1) + T(2)) / 2.0f;
+  f_.FX1 += E * A * (ALPHA * Tavg - epsilon0);
+  f_.FX2 = -f_.FX1;
+}
+
+// Load 1: uniform transverse load, positive in the local -y direction.
+// Load 2: uniform axial load, positive in the local +x direction.
+void BeamElement2D::MemberLoads(const ElementArguments& a) {
+  if (a.elementLoadFlag == 0) return;
+  const float L = L_;
+  const float q1 = a.elementFaceLoads(1);
+  if (q1 != 0.0f) {
+    f_.FY1 += q1 * L / 2.0f;
+    f_.FY2 += q1 * L / 2.0f;
+    f_.MZ1 += q1 * (L * L) / 12.0f;
+    f_.MZ2 -= q1 * (L * L) / 12.0f;
+  }
+  const float q2 = a.elementFaceLoads(2);
+  if (q2 != 0.0f) {
+    f_.FX1 -= q2 * L / 2.0f;
+    f_.FX2 -= q2 * L / 2.0f;
+  }
+}
+
+// The member weight, in the negative gravity direction, split into its
+// axial and transverse components and applied as member loads 2 and 1.
+void BeamElement2D::Gravity(const ElementArguments& a) {
+  const std::int32_t gd = shared_.currentElement.gravityDirection;
+  if (gd != 1 && gd != 2) return;
+  const float L = L_, cx = cx_, cy = cy_;
+  const float DENS = a.materialRow(3);
+  const float A = a.propertyRow(1);
+  const float g = shared_.currentElement.gravityMagnitude;
+  const float W = DENS * A * g * L;
+  if (gd == 1) {
+    f_.FX1 += W * cx / 2.0f;
+    f_.FX2 += W * cx / 2.0f;
+    f_.FY1 -= W * cy / 2.0f;
+    f_.FY2 -= W * cy / 2.0f;
+    f_.MZ1 -= W * L * cy / 12.0f;
+    f_.MZ2 += W * L * cy / 12.0f;
+  } else {
+    f_.FX1 += W * cy / 2.0f;
+    f_.FX2 += W * cy / 2.0f;
+    f_.FY1 += W * cx / 2.0f;
+    f_.FY2 += W * cx / 2.0f;
+    f_.MZ1 += W * L * cx / 12.0f;
+    f_.MZ2 -= W * L * cx / 12.0f;
+  }
+}
+
+// The end forces turned to global axes and subtracted.
+void BeamElement2D::FormResidual(ElementArguments& a) {
+  const RealArray& P = a.elementVector;
+  const float cx = cx_, cy = cy_;
+  P(1) -= f_.FX1 * cx - f_.FY1 * cy;
+  P(2) -= f_.FX1 * cy + f_.FY1 * cx;
+  P(3) -= f_.MZ1;
+  P(4) -= f_.FX2 * cx - f_.FY2 * cy;
+  P(5) -= f_.FX2 * cy + f_.FY2 * cx;
+  P(6) -= f_.MZ2;
+}
+
+void BeamElement2D::ReportStresses() {
+  const CurrentElement& e = shared_.currentElement;
+  LineSink& out = *shared_.listing;
+  out.empty();
+  out.empty();
+  out.write(Line(' ')
+                .blanks(2)
+                .text("ELEM")
+                .blanks(3)
+                .text("MATL")
+                .blanks(3)
+                .text("PROP")
+                .blanks(3)
+                .text("TYPE")
+                .blanks(14)
+                .text("FX1")
+                .blanks(11)
+                .text("FY1")
+                .blanks(11)
+                .text("MZ1")
+                .blanks(11)
+                .text("FX2")
+                .blanks(11)
+                .text("FY2")
+                .blanks(11)
+                .text("MZ2"));
+  Line result(' ');
+  result.blanks(2)
+      .integer(e.number, 4)
+      .blanks(3)
+      .integer(e.material, 4)
+      .blanks(3)
+      .integer(e.propertySet, 4)
+      .blanks(3)
+      .integer(e.type, 4)
+      .blanks(9);
+  for (const float force : {f_.FX1, f_.FY1, f_.MZ1, f_.FX2, f_.FY2, f_.MZ2}) result.general(force, 13, 4).blanks(1);
+  out.write(result);
 }
 
 }  // namespace fea

@@ -1,4 +1,8 @@
 #pragma once
+// Plane frame beam (types 20 to 29): a straight two-node Euler-Bernoulli
+// member in the x-y plane with x and y translation and rotation about z at
+// each node; axial and bending stiffness, thermal and initial axial strain,
+// uniform transverse and axial member loads, gravity.
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
@@ -9,7 +13,45 @@ class BeamElement2D {
   void operator()(ElementArguments& a);
 
  private:
+  // Member end forces in the member's own axes.
+  struct EndForces {
+    float FX1 = 0.0f, FY1 = 0.0f, MZ1 = 0.0f;
+    float FX2 = 0.0f, FY2 = 0.0f, MZ2 = 0.0f;
+  };
+
+  // Stops the run for input outside the element's data model.
+  void CheckDataModel(const ElementArguments& a) const;
+  // L, the axis (cx, cy), k3 and beta.
+  void MemberAxis(const ElementArguments& a);
+  void StiffnessCoefficients();
+  void FormStiffness(ElementArguments& a);
+  // Steps 1 to 5 of the end forces.
+  void EndForcesFromDisplacements(const ElementArguments& a);
+  void TemperatureAndInitialStrain(const ElementArguments& a);
+  void MemberLoads(const ElementArguments& a);
+  void Gravity(const ElementArguments& a);
+  void FormResidual(ElementArguments& a);
+  void ReportStresses();
+
+  // Entry (i, j) of the element matrix is K_t for t > 0 and -K_(-t) for t < 0.
+  static constexpr int kIndexTable[6][6] = {
+      {1, 2, 4, -1, -2, 4},    //
+      {2, 3, 5, -2, -3, 5},    //
+      {4, 5, 6, -4, -5, 7},    //
+      {-1, -2, -4, 1, 2, -4},  //
+      {-2, -3, -5, 2, 3, -5},  //
+      {4, 5, 7, -4, -5, 6},    //
+  };
+
   SharedRecords& shared_;
+  // Derived on every call.
+  float L_ = 0.0f;
+  float cx_ = 0.0f;
+  float cy_ = 0.0f;
+  float k3_ = 0.0f;
+  float beta_ = 0.0f;
+  float K_[8] = {};  // K_[1] .. K_[7]
+  EndForces f_;
 };
 
 }  // namespace fea

@@ -1,4 +1,8 @@
 #pragma once
+// Plane gap (type 35): a two-node compression-only link between the x and y
+// translations of two nodes, acting along a direction given by an angle in
+// its property set. Open while the gap is positive, a spring once closed;
+// records its status in the gap status table during the stress pass.
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
@@ -9,7 +13,24 @@ class GapElement2D {
   void operator()(ElementArguments& a);
 
  private:
+  // Stops the run for input outside the element's data model.
+  void CheckDataModel(const ElementArguments& a) const;
+  // The direction m from theta, the current gap g and the force F.
+  void GapAndForce(const ElementArguments& a);
+  void FormStiffness(ElementArguments& a);
+  void FormResidual(ElementArguments& a);
+  // Old and new status of this gap; updates the status table.
+  void UpdateStatus();
+  void ReportStresses();
+
   SharedRecords& shared_;
+  // Derived on every call.
+  float k_ = 0.0f;
+  float m_[3] = {};  // m_[1], m_[2]: force and measuring direction
+  float g_ = 0.0f;
+  float F_ = 0.0f;
+  std::int32_t oldStatus_ = 0;
+  std::int32_t newStatus_ = 0;
 };
 
 }  // namespace fea

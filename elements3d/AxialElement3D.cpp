@@ -1,10 +1,163 @@
 #include "elements3d/AxialElement3D.hpp"
 
+#include <cmath>
+#include <string_view>
+
+#include "core/run/Stop.hpp"
+
 namespace fea {
 
+namespace {
+
+// Screen message naming the element, then the error stop.
+[[noreturn]] void StopForElement(const SharedRecords& shared, std::string_view message) {
+  shared.screen->empty();
+  shared.screen->write(Line(' ').text(message).blanks(1).integer(shared.currentElement.number, 4));
+  StopRun();
+}
+
+}  // namespace
+
 void AxialElement3D::operator()(ElementArguments& a) {
-  (void)a;
-  (void)shared_;
+  switch (a.operation) {
+    case ElementOperation::FormStiffness:
+      CheckArraySizes(a);
+      MemberAxis(a);
+      FormStiffness(a);
+      break;
+    case ElementOperation::FormResidual:
+      CheckArraySizes(a);
+      MemberAxis(a);
+      AxialResponse(a);
+      FormResidual(a);
+      break;
+    case ElementOperation::ReportStresses:
+      CheckArraySizes(a);
+      MemberAxis(a);
+      AxialResponse(a);
+      ReportStresses();
+      break;
+    default:  // codes 1, 2 and 5: nothing to do
+      break;
+  }
+}
+
+// The element writes rows 1..3 and ndf+1..ndf+3: fewer than three dofs per
+// node, or element arrays shorter than ndf+3, would run past them.
+void AxialElement3D::CheckArraySizes(const ElementArguments& a) const {
+  if (a.ndf >= 3 && a.nst >= a.ndf + 3) return;
+  StopForElement(shared_, "AXIAL ELEMENT NEEDS NDF >= 3, NST >= NDF+3 FOR ELEM");
+}
+
+// d, L, the unit axis v and the axial stiffness k_ax; coincident end nodes
+// leave the axis undefined and stop the run.
+void AxialElement3D::MemberAxis(const ElementArguments& a) {
+  const RealArray& X = a.elementCoordinates;
+  for (int i = 1; i <= 3; ++i) d_[i - 1] = i <= a.ndm ? X(i, 2) - X(i, 1) : 0.0f;
+  L_ = std::pow(d_[0] * d_[0] + d_[1] * d_[1] + d_[2] * d_[2], 0.5f);
+  if (L_ == 0.0f) StopForElement(shared_, "COINCIDENT END NODES FOR ELEM");
+  for (int i = 0; i < 3; ++i) v_[i] = d_[i] / L_;
+  if (isTruss()) {
+    const float E = a.materialRow(1);
+    const float A = a.propertyRow(1);
+    kAx_ = E * A / L_;
+  } else {
+    kAx_ = a.propertyRow(1);
+  }
+}
+
+// B(i,j) = k_ax v_i v_j in the two diagonal node blocks, -B in the coupling blocks.
+void AxialElement3D::FormStiffness(ElementArguments& a) {
+  const int ndf = a.ndf;
+  RealArray& S = a.elementMatrix;
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j) {
+      const float B = kAx_ * v_[i - 1] * v_[j - 1];
+      S(i, j) = B;
+      S(ndf + i, ndf + j) = B;
+      S(i, ndf + j) = -B;
+      S(ndf + i, j) = -B;
+    }
+  }
+}
+
+// Strain, stress (truss) or stretch (spring), and the axial force F, from the
+// end translations along the axis.
+void AxialElement3D::AxialResponse(const ElementArguments& a) {
+  const RealArray& U = a.elementDisplacements;
+  float u1 = 0.0f;
+  float u2 = 0.0f;
+  for (int i = 1; i <= 3; ++i) {
+    u1 += U(i, 1) * v_[i - 1];
+    u2 += U(i, 2) * v_[i - 1];
+  }
+  const float eps0 = a.propertyRow(7);
+  if (isTruss()) {
+    const float E = a.materialRow(1);
+    const float ALPHA = a.materialRow(4);
+    const float A = a.propertyRow(1);
+    const float T_avg = (a.elementTemperatures(1) + a.elementTemperatures(2)) / 2.0f;
+    strain_ = (u2 - u1) / L_ - ALPHA * T_avg + eps0;
+    stress_ = E * strain_;
+    force_ = A * stress_;
+  } else {
+    // The initial strain shows in the strain only, not in the force.
+    const float k = a.propertyRow(1);
+    stretch_ = u2 - u1;
+    strain_ = stretch_ / L_ + eps0;
+    force_ = k * stretch_;
+  }
+}
+
+// External loads minus internal forces: the axial force, then gravity
+// (every type but 15).
+void AxialElement3D::FormResidual(ElementArguments& a) {
+  const int ndf = a.ndf;
+  RealArray& R = a.elementVector;
+  for (int i = 1; i <= 3; ++i) {
+    R(i) += v_[i - 1] * force_;
+    R(ndf + i) -= v_[i - 1] * force_;
+  }
+  if (shared_.currentElement.type != 15) GravityLoad(a);
+}
+
+// Half the member weight at each end, in the negative gravity direction;
+// directions other than 1..3 carry no load.
+void AxialElement3D::GravityLoad(ElementArguments& a) {
+  const int gd = shared_.currentElement.gravityDirection;
+  if (gd < 1 || gd > 3) return;
+  const float DENS = a.materialRow(3);
+  const float g = shared_.currentElement.gravityMagnitude;
+  const float W = DENS * a.propertyRow(1) * g * L_ * 0.5f;
+  a.elementVector(gd) -= W;
+  a.elementVector(a.ndf + gd) -= W;
+}
+
+// Two blank lines, the heading of the kind, and the result line.
+void AxialElement3D::ReportStresses() {
+  const CurrentElement& e = shared_.currentElement;
+  LineSink& out = *shared_.listing;
+  out.empty();
+  out.empty();
+  if (isTruss()) {
+    out.write(Line(' ').blanks(2).text("ELEM").blanks(3).text("MATL").blanks(3).text("PROP").blanks(3).text("TYPE")
+                  .blanks(4).text("STRAIN").blanks(7).text("STRESS").blanks(7).text("FORCE"));
+  } else {
+    out.write(Line(' ').blanks(2).text("ELEM").blanks(4).text("MATL").blanks(4).text("PROP").blanks(4).text("TYPE")
+                  .blanks(4).text("STRAIN").blanks(7).text("STRETCH").blanks(7).text("FORCE"));
+  }
+  out.write(Line(' ')
+                .blanks(2)
+                .integer(e.number, 4)
+                .blanks(3)
+                .integer(e.material, 4)
+                .blanks(3)
+                .integer(e.propertySet, 4)
+                .blanks(3)
+                .integer(e.type, 4)
+                .exponent(strain_, 13, 4)
+                .exponent(isTruss() ? stress_ : stretch_, 13, 4)
+                .exponent(force_, 13, 4));
 }
 
 }  // namespace fea

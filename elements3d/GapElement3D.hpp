@@ -1,4 +1,8 @@
 #pragma once
+// Gap of analysis3d (type 35): a two-node, compression-only link between the
+// translations of two nodes. Open (no stiffness, no force) while the signed
+// gap is positive, an axial spring once it has closed. The stress pass
+// records each gap's status in the shared GapStatusTable and counts changes.
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
@@ -9,7 +13,23 @@ class GapElement3D {
   void operator()(ElementArguments& a);
 
  private:
+  void CheckArraySizes(const ElementArguments& a) const;
+  void CurrentGap(const ElementArguments& a);
+  void FormStiffness(ElementArguments& a);
+  void FormResidual(ElementArguments& a);
+  void UpdateStatus();
+  void ReportStresses();
+
   SharedRecords& shared_;
+  // Scratch of the current call.
+  float d_[3] = {};  // X(.,2) - X(.,1)
+  float v_[3] = {};  // unit axis
+  float L_ = 0.0f;
+  float k_ = 0.0f;   // stiffness of the closed gap
+  float g_ = 0.0f;   // current gap, negative = penetration
+  float F_ = 0.0f;   // force, zero or negative
+  std::int32_t oldStatus_ = 0;
+  std::int32_t newStatus_ = 0;
 };
 
 }  // namespace fea

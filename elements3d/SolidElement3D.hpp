@@ -1,7 +1,28 @@
 #pragma once
+// The eight-node isoparametric hexahedron of element types 30 to 34 and 36
+// to 39: linear isotropic elasticity with three translations per node,
+// Gauss-Legendre integration of selectable order, thermal strain, gravity
+// body force and uniform pressure on any of its six faces. ReportStresses
+// prints stresses, principal values and strains at integration points.
+#include "core/run/LineRecords.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
+
+// Shape functions N(1..8), the Jacobian determinant detJ and the
+// strain-displacement matrix B (rows ex, ey, ez, gxy, gyz, gxz; columns
+// 3a-2, 3a-1, 3a for node a = 1..nodeCount) at the natural point
+// (xi, eta, zeta). X holds ndm rows per node column; the Jacobian sums over
+// the nodeCount present nodes. A determinant that is not positive relative
+// to the element's size writes the refusal on the screen and stops the run.
+void HexShape(const RealArray& X, float B[6][24], float N[8], float& detJ, float xi, float eta, float zeta,
+              int elementNumber, int ndm, int nodeCount, LineSink& screen);
+
+// Principal stresses of sigma = (sx, sy, sz, txy, tyz, txz). result =
+// (S1, S2, S3, S12, S23, S31): S1 the smallest, S2 the largest, S3 the
+// intermediate value, then |S1 - S2|, |S2 - S3|, |S3 - S1|. Without shear
+// (all three magnitudes <= 0.001) S1, S2, S3 are sx, sy, sz unsorted.
+void PrincipalStress3D(const float sigma[6], float result[6]);
 
 class SolidElement3D {
  public:
@@ -9,7 +30,29 @@ class SolidElement3D {
   void operator()(ElementArguments& a);
 
  private:
+  void FormStiffness(ElementArguments& a);
+  void FormResidual(ElementArguments& a);
+  void ReportStresses(ElementArguments& a);
+
+  void RequireTranslationDofs(const ElementArguments& a) const;
+  void SetElasticity(const RealArray& materialRow);
+  int NodeCount() const;
+  float ThermalStrain(const ElementArguments& a, int nodeCount) const;
+  void StressAtPoint(const ElementArguments& a, float xi, float eta, float zeta, int nodeCount,
+                     float thermalStrain);
+  void PrintPoint();
+  void ApplyFacePressures(ElementArguments& a);
+  void FacePressure(ElementArguments& a, const int corner[4], float q);
+
   SharedRecords& shared_;
+  float D_[6][6] = {};      // elasticity matrix
+  float B_[6][24] = {};     // strain-displacement matrix of the current point
+  float N_[8] = {};         // shape functions of the current point
+  float detJ_ = 0.0f;       // Jacobian determinant of the current point
+  float DB_[6] = {};        // D times one column of B
+  float eps_[6] = {};       // mechanical strain of the current point
+  float sigma_[6] = {};     // stress of the current point
+  float principal_[6] = {}; // S1, S2, S3, S12, S23, S31
 };
 
 }  // namespace fea

@@ -136,7 +136,9 @@ TEST(ModelReader, BlocksEndAsTheirRulesSay) {
        at = r.find("     SPECIFIED NODAL DISPLACEMENTS", at + 1)) {
     ++headings;
     EXPECT_EQ(r.listing[static_cast<std::size_t>(at + 2)], "      NODE      DOF      SPEC. DISPL");
-    if (static_cast<std::size_t>(at + 3) < r.listing.size()) EXPECT_EQ(r.listing[static_cast<std::size_t>(at + 3)].substr(0, 1), "1");
+    if (static_cast<std::size_t>(at + 3) < r.listing.size()) {
+      EXPECT_EQ(r.listing[static_cast<std::size_t>(at + 3)].substr(0, 1), "1");
+    }
   }
   EXPECT_EQ(headings, 2);
 }

@@ -7,26 +7,13 @@
 #include <unistd.h>
 
 #include "core/run/Stop.hpp"
-#include "elements2d/ElementDispatch2D.hpp"
-#include "elements3d/ElementDispatch3D.hpp"
+#include "elements2d/Program2D.hpp"
+#include "elements3d/Program3D.hpp"
 
 namespace fea::test {
 
-const ProgramProfile& Profile3D() {
-  static const ProgramProfile profile{3, "VESKA   3D ANALYSIS MODULE", "2-DIMENSIONAL", "2D",
-                                      [](SharedRecords& shared) -> std::unique_ptr<ElementRoutine> {
-                                        return std::make_unique<ElementDispatch3D>(shared);
-                                      }};
-  return profile;
-}
-
-const ProgramProfile& Profile2D() {
-  static const ProgramProfile profile{2, "VESKA   2D ANALYSIS MODULE", "3-DIMENSIONAL", "3D",
-                                      [](SharedRecords& shared) -> std::unique_ptr<ElementRoutine> {
-                                        return std::make_unique<ElementDispatch2D>(shared);
-                                      }};
-  return profile;
-}
+const ProgramProfile& Profile3D() { return Program3D(); }
+const ProgramProfile& Profile2D() { return Program2D(); }
 
 int AnalysisResult::find(const std::string& record, int from) const {
   for (int k = from; k < static_cast<int>(listing.size()); ++k) {

@@ -1,0 +1,17 @@
+#include "elements2d/Program2D.hpp"
+
+#include <memory>
+
+#include "elements2d/ElementDispatch2D.hpp"
+
+namespace fea {
+
+const ProgramProfile& Program2D() {
+  static const ProgramProfile profile{2, "VESKA   2D ANALYSIS MODULE", "3-DIMENSIONAL", "3D",
+                                      [](SharedRecords& shared) -> std::unique_ptr<ElementRoutine> {
+                                        return std::make_unique<ElementDispatch2D>(shared);
+                                      }};
+  return profile;
+}
+
+}  // namespace fea

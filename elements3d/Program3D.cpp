@@ -1,0 +1,17 @@
+#include "elements3d/Program3D.hpp"
+
+#include <memory>
+
+#include "elements3d/ElementDispatch3D.hpp"
+
+namespace fea {
+
+const ProgramProfile& Program3D() {
+  static const ProgramProfile profile{3, "VESKA   3D ANALYSIS MODULE", "2-DIMENSIONAL", "2D",
+                                      [](SharedRecords& shared) -> std::unique_ptr<ElementRoutine> {
+                                        return std::make_unique<ElementDispatch3D>(shared);
+                                      }};
+  return profile;
+}
+
+}  // namespace fea
