@@ -1,10 +1,252 @@
 #include "elements2d/PlaneElement2D.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "core/run/Stop.hpp"
+#include "elements/common/ElementGeometry.hpp"
+
 namespace fea {
 
 void PlaneElement2D::operator()(ElementArguments& a) {
-  (void)a;
-  (void)shared_;
+  const std::int32_t operation = a.operation;
+  if (operation != ElementOperation::FormStiffness && operation != ElementOperation::ReportStresses &&
+      operation != ElementOperation::FormResidual) {
+    return;
+  }
+  CheckElementData(a);
+  MaterialConstants(a);
+  if (operation == ElementOperation::FormStiffness) {
+    FormStiffness(a);
+  } else if (operation == ElementOperation::ReportStresses) {
+    ReportStresses(a);
+  } else {
+    FormResidual(a);
+  }
+}
+
+// The element's data model: three to nine local nodes, every corner present
+// (node 4 is absent only on a triangle), two dofs per node at least.
+void PlaneElement2D::CheckElementData(const ElementArguments& args) {
+  nEl_ = shared_.currentElement.activeNodeCount;
+  if (nEl_ > 9) StopForElement("MORE THAN NINE NODES FOR ELEM");
+  if (nEl_ < 3) StopForElement("FEWER THAN THREE NODES FOR ELEM");
+  for (int i = 1; i <= std::min(nEl_, 4); ++i) {
+    if (args.elementConnectivity(i) <= 0) StopForElement("ABSENT CORNER NODE FOR ELEM");
+  }
+  if (args.ndf < 2) StopForElement("FEWER THAN TWO DOFS PER NODE FOR ELEM");
+}
+
+// Screen message naming the element, then the error stop.
+void PlaneElement2D::StopForElement(std::string_view message) {
+  shared_.screen->empty();
+  shared_.screen->write(Line(' ').text(message).blanks(1).integer(shared_.currentElement.number, 4));
+  StopRun();
+}
+
+void PlaneElement2D::MaterialConstants(const ElementArguments& args) {
+  const RealArray& d = args.materialRow;
+  if (shared_.currentElement.type == 2) {
+    D11_ = d(7);
+    D12_ = d(8);
+  } else {
+    D11_ = d(5);
+    D12_ = d(6);
+  }
+  G_ = d(9);
+}
+
+void PlaneElement2D::UsePointSet(int n) {
+  if (n * n != nPt_) GaussRule(n, nPt_, xi_, eta_, w_);
+}
+
+void PlaneElement2D::ShapeAt(const ElementArguments& args, int l) {
+  QuadShape(xi_[l - 1], eta_[l - 1], args.elementCoordinates, SHP_, J_, args.ndm, nEl_, args.elementConnectivity,
+            false, ProgramVariant::Analysis2D);
+}
+
+// Integrates the four geometric integrals of every node pair a <= b, then
+// turns them into the stiffness blocks with the constant material and
+// mirrors each block below the diagonal.
+void PlaneElement2D::FormStiffness(ElementArguments& args) {
+  UsePointSet(Order(args.propertyRow(2)));
+  const RealArray& S = args.elementMatrix;
+  for (int l = 1; l <= nPt_; ++l) {
+    ShapeAt(args, l);
+    const float dV = w_[l - 1] * J_;
+    for (int b = 1; b <= nEl_; ++b) {
+      const int k = Row(args, b);
+      const float Nbx = SHP_[b - 1][0], Nby = SHP_[b - 1][1];
+      for (int a = 1; a <= b; ++a) {
+        const int r = Row(args, a);
+        const float Nax = SHP_[a - 1][0], Nay = SHP_[a - 1][1];
+        S(r, k) += Nax * Nbx * dV;
+        S(r, k + 1) += Nax * Nby * dV;
+        S(r + 1, k) += Nay * Nbx * dV;
+        S(r + 1, k + 1) += Nay * Nby * dV;
+      }
+    }
+  }
+  for (int b = 1; b <= nEl_; ++b) {
+    const int k = Row(args, b);
+    for (int a = 1; a <= b; ++a) {
+      const int r = Row(args, a);
+      const float Ixx = S(r, k), Ixy = S(r, k + 1), Iyx = S(r + 1, k), Iyy = S(r + 1, k + 1);
+      S(r, k) = D11_ * Ixx + G_ * Iyy;
+      S(r, k + 1) = D12_ * Ixy + G_ * Iyx;
+      S(r + 1, k) = D12_ * Iyx + G_ * Ixy;
+      S(r + 1, k + 1) = D11_ * Iyy + G_ * Ixx;
+      S(k, r) = S(r, k);
+      S(k, r + 1) = S(r + 1, k);
+      S(k + 1, r) = S(r, k + 1);
+      S(k + 1, r + 1) = S(r + 1, k + 1);
+    }
+  }
+}
+
+// Position, mechanical strains (total minus thermal) and stresses at the
+// point whose shape functions SHP holds.
+void PlaneElement2D::ComputePointValues(const ElementArguments& args) {
+  const RealArray& X = args.elementCoordinates;
+  const RealArray& U = args.elementDisplacements;
+  p_ = PointValues{};
+  for (int a = 1; a <= nEl_; ++a) {
+    const float Nax = SHP_[a - 1][0], Nay = SHP_[a - 1][1], Na = SHP_[a - 1][2];
+    p_.x += X(1, a) * Na;
+    p_.y += X(2, a) * Na;
+    const float u = U(1, a), v = U(2, a);
+    p_.exx += u * Nax;
+    p_.gxy += v * Nax + u * Nay;
+    p_.eyy += v * Nay;
+  }
+  // Mean temperature of the corner nodes only.
+  const int m = std::min(nEl_, 4);
+  float sum = 0.0f;
+  for (int i = 1; i <= m; ++i) sum += args.elementTemperatures(i);
+  const float T = sum / static_cast<float>(m);
+  const float nu = args.materialRow(2);
+  const float ALPHA = args.materialRow(4);
+  const float t = shared_.currentElement.type == 1 ? ALPHA * T : (1.0f + nu) * ALPHA * T;
+  p_.exx -= t;
+  p_.eyy -= t;
+  p_.sxx = D11_ * p_.exx + D12_ * p_.eyy;
+  p_.syy = D12_ * p_.exx + D11_ * p_.eyy;
+  p_.txy = G_ * p_.gxy;
+}
+
+// Prints the results at the points of the results order: the centre alone
+// when PropertyRow(4) is 0.0 with the 3x3 order, otherwise every point.
+void PlaneElement2D::ReportStresses(ElementArguments& args) {
+  const int n = Order(args.propertyRow(3));
+  UsePointSet(n);
+  const int first = (args.propertyRow(4) == 0.0f && n == 3) ? 9 : 1;
+  for (int l = first; l <= nPt_; ++l) {
+    ShapeAt(args, l);
+    ComputePointValues(args);
+    WriteResultLines();
+  }
+}
+
+// Two blank lines, the heading, and the two result lines of one point.
+void PlaneElement2D::WriteResultLines() {
+  const float stress[3] = {p_.sxx, p_.txy, p_.syy};
+  float S1 = 0.0f, S2 = 0.0f, angle = 0.0f;
+  PrincipalStress2D(stress, S1, S2, angle, ProgramVariant::Analysis2D);
+  const CurrentElement& e = shared_.currentElement;
+  LineSink& out = *shared_.listing;
+  out.empty();
+  out.empty();
+  out.write(Line(' ')
+                .text("ELEM MATL PROP TYPE")
+                .blanks(6)
+                .text("X-COORD")
+                .blanks(6)
+                .text("Y-COORD")
+                .blanks(4)
+                .text("XX-STRESS")
+                .blanks(4)
+                .text("XY-STRESS")
+                .blanks(4)
+                .text("YY-STRESS")
+                .blanks(3)
+                .text("1-STRESS")
+                .blanks(5)
+                .text("2-STRESS")
+                .blanks(5)
+                .text("ANGLE"));
+  out.write(Line(' ').blanks(49).text("XX-STRAIN").blanks(4).text("XY-STRAIN").blanks(4).text("YY-STRAIN"));
+  out.write(Line(' ')
+                .integer(e.number, 4)
+                .integer(e.material, 5)
+                .integer(e.propertySet, 5)
+                .integer(e.type, 5)
+                .fixed(p_.x, 13, 4)
+                .fixed(p_.y, 13, 4)
+                .general(p_.sxx, 13, 4)
+                .general(p_.txy, 13, 4)
+                .general(p_.syy, 13, 4)
+                .general(S1, 13, 4)
+                .general(S2, 13, 4)
+                .fixed(angle, 8, 2));
+  out.write(Line(' ').blanks(45).general(p_.exx, 13, 4).general(p_.gxy, 13, 4).general(p_.eyy, 13, 4));
+}
+
+// External loads (gravity, face pressures, the thermal strain through the
+// stresses) minus the internal forces at the current displacements.
+void PlaneElement2D::FormResidual(ElementArguments& args) {
+  UsePointSet(Order(args.propertyRow(3)));
+  const RealArray& R = args.elementVector;  // the ElementVector
+  const float DENS = args.materialRow(3);
+  const int gd = shared_.currentElement.gravityDirection;
+  const float g = shared_.currentElement.gravityMagnitude;
+  for (int l = 1; l <= nPt_; ++l) {
+    ShapeAt(args, l);
+    ComputePointValues(args);
+    const float dV = w_[l - 1] * J_;
+    for (int a = 1; a <= nEl_; ++a) {
+      const int r = Row(args, a);
+      const float Nax = SHP_[a - 1][0], Nay = SHP_[a - 1][1], Na = SHP_[a - 1][2];
+      R(r) -= (Nax * p_.sxx + Nay * p_.txy) * dV;
+      R(r + 1) -= (Nax * p_.txy + Nay * p_.syy) * dV;
+      if (gd == 1 || gd == 2) R(r + gd - 1) -= DENS * Na * g * dV;
+    }
+  }
+  if (args.elementLoadFlag != 0) AddFaceLoads(args);
+}
+
+// Pressure q on face m, from node m to the next node, acting to the left of
+// that direction: q L/2 on each end of a straight face; q L/6 on each end and
+// 2 q L/3 on the midside node of a quadratic one.
+void PlaneElement2D::AddFaceLoads(ElementArguments& args) {
+  const RealArray& X = args.elementCoordinates;
+  const RealArray& R = args.elementVector;  // the ElementVector
+  const bool triangle = nEl_ < 4;
+  for (int m = 1; m <= 4; ++m) {
+    const float q = args.elementFaceLoads(m);
+    if (q == 0.0f) continue;
+    // A triangle has three faces; its face 3 closes on node 1.
+    if (m == 4 && triangle) StopForElement("LOAD ON FACE 4 OF TRIANGLE ELEM");
+    const int next = (m == 4 || (m == 3 && triangle)) ? 1 : m + 1;
+    const float dx = X(1, next) - X(1, m);
+    const float dy = X(2, next) - X(2, m);
+    const float L = std::pow(dx * dx + dy * dy, 0.5f);
+    if (L == 0.0f) StopForElement("ZERO-LENGTH LOADED FACE FOR ELEM");
+    const float cx = dx / L, cy = dy / L;
+    float F = q * L * 0.5f;
+    const bool quadratic = m + 4 <= nEl_ && args.elementConnectivity(m + 4) != 0;
+    if (quadratic) F = F / 3.0f;
+    for (const int e : {m, next}) {
+      const int r = Row(args, e);
+      R(r) -= cy * F;
+      R(r + 1) += cx * F;
+    }
+    if (quadratic) {
+      const int r = Row(args, m + 4);
+      R(r) -= 4.0f * cy * F;
+      R(r + 1) += 4.0f * cx * F;
+    }
+  }
 }
 
 }  // namespace fea

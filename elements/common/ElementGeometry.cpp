@@ -1,12 +1,15 @@
 #include "elements/common/ElementGeometry.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fea {
 
 void LocalFrame(const RealArray& X, float T[3][3], float& L, int i, int j, int ndm, const float V[3]) {
+  // A coordinate the array does not hold (ndm < 3) is 0 for both nodes, so
+  // that component of V - X(i) is V itself.
   float a[3] = {0.0f, 0.0f, 0.0f};
-  float r[3] = {0.0f, 0.0f, 0.0f};
+  float r[3] = {V[0], V[1], V[2]};
   for (int k = 0; k < 3 && k < ndm; ++k) {
     a[k] = X(k + 1, j) - X(k + 1, i);
     r[k] = V[k] - X(k + 1, i);
@@ -73,17 +76,20 @@ void QuadShape(float xi, float eta, const RealArray& X, float SHP[9][3], float& 
   } else if (variant == ProgramVariant::Analysis2D && nodeCount > 4) {
     QuadShapeMidside(xi, eta, SHP, connectivity, nodeCount);
   }
+  // Only the columns filled above enter the Jacobian: after a merge node 4
+  // is part of node 3, and analysis2d fills at most nine columns.
+  const int nodes = merge ? std::min(nodeCount, 3) : std::min(nodeCount, 9);
   float J[2][2] = {{0.0f, 0.0f}, {0.0f, 0.0f}};
   for (int r = 0; r < 2 && r < ndm; ++r) {
     for (int c = 0; c < 2; ++c) {
-      for (int k = 0; k < nodeCount; ++k) J[r][c] += X(r + 1, k + 1) * SHP[k][c];
+      for (int k = 0; k < nodes; ++k) J[r][c] += X(r + 1, k + 1) * SHP[k][c];
     }
   }
   detJ = J[0][0] * J[1][1] - J[0][1] * J[1][0];
   if (naturalOnly) return;
   const float K11 = J[1][1] / detJ, K22 = J[0][0] / detJ;
   const float K12 = -J[0][1] / detJ, K21 = -J[1][0] / detJ;
-  for (int k = 0; k < nodeCount; ++k) {
+  for (int k = 0; k < nodes; ++k) {
     const float dxi = SHP[k][0], deta = SHP[k][1];
     SHP[k][0] = dxi * K11 + deta * K21;
     SHP[k][1] = dxi * K12 + deta * K22;

@@ -21,7 +21,8 @@ void GaussRule(int l, int& totalPoints, float SG[9], float TG[9], float WG[9]);
 // Shape functions at (xi, eta): SHP(1..3, node) = dN/dx, dN/dy, N (or the
 // natural derivatives when naturalOnly). SHP is a 3 x 9 array, column-major.
 // Analysis3D merges node 4 into node 3 for every nodeCount other than 4;
-// Analysis2D merges only below 4 and adds the midside nodes above 4.
+// Analysis2D merges only below 4 and adds the midside nodes above 4. A merged
+// element is a triangle: nodes 1 to 3 alone enter the Jacobian.
 void QuadShape(float xi, float eta, const RealArray& X, float SHP[9][3], float& detJ, int ndm, int nodeCount,
                const IntArray& connectivity, bool naturalOnly, ProgramVariant variant);
 
