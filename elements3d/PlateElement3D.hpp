@@ -1,4 +1,13 @@
 #pragma once
+// Triangular flat shell of analysis3d (types 40 to 53): three corners with
+// three translations and three rotations each, uniform thickness. A
+// plane-stress membrane (the four-node quadrilateral with corners 3 and 4
+// merged) and the Discrete Kirchhoff Triangle for bending are formed in the
+// element plane and rotated to global axes; the rotation about the normal
+// carries no stiffness. Stresses are reported at the centroid for the top,
+// middle and bottom surfaces.
+#include <string_view>
+
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
@@ -9,7 +18,66 @@ class PlateElement3D {
   void operator()(ElementArguments& a);
 
  private:
+  // The element is the triangle of its first three node entries: shape
+  // functions, strains and forces use these three corners only, and
+  // QuadShape sees three nodes, so that it merges corners 3 and 4.
+  static constexpr int kCorners = 3;
+
+  void CheckArraySizes(const ElementArguments& a) const;
+  void CheckArea(const ElementArguments& a) const;
+  void Properties(const ElementArguments& a);
+  void LocalGeometry(const ElementArguments& a);
+  void BendingRigidity();
+  void Bending();
+  void FormStiffness(ElementArguments& a);
+  void MembraneStiffness(ElementArguments& a);
+  void RotateToGlobal(ElementArguments& a);
+  void LocalDisplacements(const ElementArguments& a);
+  void ShapeAt(const ElementArguments& a, float xi, float eta);
+  void MembraneStress(const ElementArguments& a, float sigma[3]) const;
+  void ReportStresses(const ElementArguments& a);
+  void WriteSurfaceLine(std::string_view label, const float sigma[3]) const;
+  void FormResidual(ElementArguments& a);
+
   SharedRecords& shared_;
+
+  // Material and section of the current call.
+  float E_ = 0.0f, NU_ = 0.0f, DENS_ = 0.0f, ALPHA_ = 0.0f;
+  float D11_ = 0.0f, D12_ = 0.0f, G_ = 0.0f;
+  float t_ = 0.0f;
+
+  // Local frame: rows of T are the local x, y, z axes in global components.
+  float T_[3][3] = {};
+  float L_ = 0.0f;
+  // Local plane coordinates x_k, y_k: 2 words per corner column, viewed as
+  // the coordinates array that QuadShape reads.
+  Word localWords_[2 * kCorners] = {};
+  RealArray LocalCoordinates() { return RealArray(localWords_, 2); }
+
+  // Bending: rigidity DB, the 9 x 9 K_b and alpha of DktBending, and 48A.
+  float DB_[3][3] = {};
+  float Kb_[9][9] = {};
+  float alpha_[9][9] = {};
+  float A48_ = 0.0f;
+
+  // Gauss points, shape functions (SHP[node][row]) and the membrane integrals
+  // Ixx, Ixy, Iyx, Iyy of each corner pair.
+  int gaussPoints_ = 0;
+  float SG_[9] = {}, TG_[9] = {}, WG_[9] = {};
+  float SHP_[9][3] = {};
+  float detJ_ = 0.0f;
+  float Ixx_[kCorners][kCorners] = {}, Ixy_[kCorners][kCorners] = {};
+  float Iyx_[kCorners][kCorners] = {}, Iyy_[kCorners][kCorners] = {};
+
+  // Rotation to global axes and the product K Tb.
+  float Tb_[18][18] = {};
+  float KTb_[18][18] = {};
+
+  // Local corner displacements u, v, w, thx, thy, thz (6 per corner), the
+  // bending values (w, thx, thy per corner) and the local force vector.
+  float ul_[18] = {};
+  float ub_[9] = {};
+  float F_[18] = {};
 };
 
 }  // namespace fea
