@@ -4,16 +4,10 @@
 #include <string_view>
 
 #include "core/run/Stop.hpp"
+#include "elements/common/ElementStop.hpp"
 
 namespace fea {
 namespace {
-
-// Screen message naming the element, then the standard stop.
-[[noreturn]] void StopForElement(const SharedRecords& shared, std::string_view message) {
-  shared.screen->empty();
-  shared.screen->write(Line(' ').text(message).blanks(1).integer(shared.currentElement.number, 4));
-  StopRun();
-}
 
 }  // namespace
 

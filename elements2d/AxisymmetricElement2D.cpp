@@ -5,6 +5,7 @@
 
 #include "core/run/LineRecords.hpp"
 #include "core/run/Stop.hpp"
+#include "elements/common/ElementStop.hpp"
 
 namespace fea {
 
@@ -25,20 +26,14 @@ void AxisymmetricElement2D::operator()(ElementArguments& a) {
   }
 }
 
-// Screen: one empty record, then the message and the element number; then the standard stop.
-void AxisymmetricElement2D::StopForElement(const char* message, std::int32_t element) const {
-  shared_.screen->empty();
-  shared_.screen->write(Line(' ').text(message).blanks(1).integer(element, 4));
-  StopRun();
-}
 
 // The element holds at most four nodes, needs three, and maps its dofs for
 // two or three dofs per node only.
 void AxisymmetricElement2D::CheckDataModel(const ElementArguments& a) const {
   const CurrentElement& e = shared_.currentElement;
-  if (a.ndf != 2 && a.ndf != 3) StopForElement(" DOFS PER NODE NOT 2 OR 3 FOR ELEM", e.number);
-  if (e.activeNodeCount > 4) StopForElement(" MORE THAN FOUR NODES FOR AXISYMMETRIC ELEM", e.number);
-  if (e.activeNodeCount < 3) StopForElement(" FEWER THAN THREE NODES FOR AXISYMMETRIC ELEM", e.number);
+  if (a.ndf != 2 && a.ndf != 3) StopForElement(shared_, "DOFS PER NODE NOT 2 OR 3 FOR ELEM");
+  if (e.activeNodeCount > 4) StopForElement(shared_, "MORE THAN FOUR NODES FOR AXISYMMETRIC ELEM");
+  if (e.activeNodeCount < 3) StopForElement(shared_, "FEWER THAN THREE NODES FOR AXISYMMETRIC ELEM");
 }
 
 // Kind, node count, strain components, thickness, material matrix D and the
@@ -141,7 +136,7 @@ void AxisymmetricElement2D::QuadStrainMatrix(const RealArray& xl, float xi, floa
     yMax = std::max(yMax, xl(2, n));
   }
   const float h = std::max(xMax - xMin, yMax - yMin);
-  if (det_ <= 1.0E-8f * (h * h)) StopForElement(" NON-POSITIVE DETERMINATE FOR ELEM", element);
+  if (det_ <= 1.0E-8f * (h * h)) StopForElement(*shared_.screen, "NON-POSITIVE DETERMINATE FOR ELEM", element);
 
   // 4. Cartesian derivatives and rows 1 to 3 of B.
   for (int n = 1; n <= nel; ++n) {
@@ -339,12 +334,12 @@ void AxisymmetricElement2D::FaceLoads(ElementArguments& a) {
     const float q = a.elementFaceLoads(m);
     if (q == 0.0f) continue;
     // A triangle has three faces; its third one closes back to node 1.
-    if (m == 4 && nel_ == 3) StopForElement(" LOAD ON FACE 4 OF TRIANGULAR ELEM", shared_.currentElement.number);
+    if (m == 4 && nel_ == 3) StopForElement(shared_, "LOAD ON FACE 4 OF TRIANGULAR ELEM");
     const int next = (m == 4 || (m == 3 && nel_ == 3)) ? 1 : m + 1;
     const float dx = xl(1, next) - xl(1, m);
     const float dy = xl(2, next) - xl(2, m);
     const float L = std::pow(dx * dx + dy * dy, 0.5f);
-    if (L == 0.0f) StopForElement(" ZERO-LENGTH LOADED FACE FOR ELEM", shared_.currentElement.number);
+    if (L == 0.0f) StopForElement(shared_, "ZERO-LENGTH LOADED FACE FOR ELEM");
     const float cx = dx / L;
     const float cy = dy / L;
     const int rowM = (m - 1) * ndf_;

@@ -30,7 +30,6 @@ class AxisymmetricElement2D {
   float r() const { return r_; }
 
  private:
-  [[noreturn]] void StopForElement(const char* message, std::int32_t element) const;
   void CheckDataModel(const ElementArguments& a) const;
   void SetUp(const ElementArguments& a);
   void GaussRule(int n);

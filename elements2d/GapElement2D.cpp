@@ -4,19 +4,13 @@
 #include <string_view>
 
 #include "core/run/Stop.hpp"
+#include "elements/common/ElementStop.hpp"
 #include "elements/common/GapStatusText.hpp"
 
 namespace fea {
 namespace {
 
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-
-// Screen message naming the element, then the standard stop.
-[[noreturn]] void StopForElement(const SharedRecords& shared, std::string_view message) {
-  shared.screen->empty();
-  shared.screen->write(Line(' ').text(message).blanks(1).integer(shared.currentElement.number, 4));
-  StopRun();
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/run/Stop.hpp"
+#include "elements/common/ElementStop.hpp"
 #include "elements/common/ElementGeometry.hpp"
 
 namespace fea {
@@ -30,20 +31,14 @@ void PlaneElement2D::operator()(ElementArguments& a) {
 // (node 4 is absent only on a triangle), two dofs per node at least.
 void PlaneElement2D::CheckElementData(const ElementArguments& args) {
   nEl_ = shared_.currentElement.activeNodeCount;
-  if (nEl_ > 9) StopForElement("MORE THAN NINE NODES FOR ELEM");
-  if (nEl_ < 3) StopForElement("FEWER THAN THREE NODES FOR ELEM");
+  if (nEl_ > 9) StopForElement(shared_, "MORE THAN NINE NODES FOR ELEM");
+  if (nEl_ < 3) StopForElement(shared_, "FEWER THAN THREE NODES FOR ELEM");
   for (int i = 1; i <= std::min(nEl_, 4); ++i) {
-    if (args.elementConnectivity(i) <= 0) StopForElement("ABSENT CORNER NODE FOR ELEM");
+    if (args.elementConnectivity(i) <= 0) StopForElement(shared_, "ABSENT CORNER NODE FOR ELEM");
   }
-  if (args.ndf < 2) StopForElement("FEWER THAN TWO DOFS PER NODE FOR ELEM");
+  if (args.ndf < 2) StopForElement(shared_, "FEWER THAN TWO DOFS PER NODE FOR ELEM");
 }
 
-// Screen message naming the element, then the error stop.
-void PlaneElement2D::StopForElement(std::string_view message) {
-  shared_.screen->empty();
-  shared_.screen->write(Line(' ').text(message).blanks(1).integer(shared_.currentElement.number, 4));
-  StopRun();
-}
 
 void PlaneElement2D::MaterialConstants(const ElementArguments& args) {
   const RealArray& d = args.materialRow;
@@ -226,12 +221,12 @@ void PlaneElement2D::AddFaceLoads(ElementArguments& args) {
     const float q = args.elementFaceLoads(m);
     if (q == 0.0f) continue;
     // A triangle has three faces; its face 3 closes on node 1.
-    if (m == 4 && triangle) StopForElement("LOAD ON FACE 4 OF TRIANGLE ELEM");
+    if (m == 4 && triangle) StopForElement(shared_, "LOAD ON FACE 4 OF TRIANGLE ELEM");
     const int next = (m == 4 || (m == 3 && triangle)) ? 1 : m + 1;
     const float dx = X(1, next) - X(1, m);
     const float dy = X(2, next) - X(2, m);
     const float L = std::pow(dx * dx + dy * dy, 0.5f);
-    if (L == 0.0f) StopForElement("ZERO-LENGTH LOADED FACE FOR ELEM");
+    if (L == 0.0f) StopForElement(shared_, "ZERO-LENGTH LOADED FACE FOR ELEM");
     const float cx = dx / L, cy = dy / L;
     float F = q * L * 0.5f;
     const bool quadratic = m + 4 <= nEl_ && args.elementConnectivity(m + 4) != 0;

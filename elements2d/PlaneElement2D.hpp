@@ -22,7 +22,6 @@ class PlaneElement2D {
   };
 
   void CheckElementData(const ElementArguments& a);
-  [[noreturn]] void StopForElement(std::string_view message);
   void MaterialConstants(const ElementArguments& a);
   static int Order(float value) { return value == 2.0f ? 2 : 3; }
   void UsePointSet(int n);

@@ -4,18 +4,13 @@
 #include <string_view>
 
 #include "core/run/Stop.hpp"
+#include "elements/common/ElementStop.hpp"
 
 namespace fea {
 
 namespace {
 
 // Screen message naming the element, then the error stop.
-[[noreturn]] void StopForElement(const SharedRecords& shared, std::string_view message) {
-  shared.screen->empty();
-  shared.screen->write(Line(' ').text(message).blanks(1).integer(shared.currentElement.number, 4));
-  StopRun();
-}
-
 }  // namespace
 
 void AxialElement3D::operator()(ElementArguments& a) {

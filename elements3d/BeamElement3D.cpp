@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/run/Stop.hpp"
+#include "elements/common/ElementStop.hpp"
 #include "elements/common/ElementGeometry.hpp"
 
 namespace fea {
@@ -11,12 +12,6 @@ namespace fea {
 namespace {
 
 // Screen message naming the element, then the error stop.
-[[noreturn]] void StopForElement(const SharedRecords& shared, std::string_view message) {
-  shared.screen->empty();
-  shared.screen->write(Line(' ').text(message).blanks(1).integer(shared.currentElement.number, 4));
-  StopRun();
-}
-
 // Positions of the end forces in F_: component, then end.
 constexpr int FX = 0, FY = 1, FZ = 2, MX = 3, MY = 4, MZ = 5;
 constexpr int EndA = 0, EndB = 1;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/run/Stop.hpp"
+#include "elements/common/ElementStop.hpp"
 #include "elements/common/GapStatusText.hpp"
 
 namespace fea {
@@ -11,12 +12,6 @@ namespace fea {
 namespace {
 
 // Screen message naming the element, then the error stop.
-[[noreturn]] void StopForElement(const SharedRecords& shared, std::string_view message) {
-  shared.screen->empty();
-  shared.screen->write(Line(' ').text(message).blanks(1).integer(shared.currentElement.number, 4));
-  StopRun();
-}
-
 constexpr std::int32_t kOpen = 1;
 constexpr std::int32_t kClosed = 2;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/run/Stop.hpp"
+#include "elements/common/ElementStop.hpp"
 #include "elements/common/ElementGeometry.hpp"
 #include "elements3d/DktBending.hpp"
 
@@ -12,12 +13,6 @@ namespace fea {
 namespace {
 
 // Screen message naming the element, then the error stop.
-[[noreturn]] void StopForElement(const SharedRecords& shared, std::string_view message) {
-  shared.screen->empty();
-  shared.screen->write(Line(' ').text(message).blanks(1).integer(shared.currentElement.number, 4));
-  StopRun();
-}
-
 // Largest sine of the angle at corner 1 that still counts as corners in a line.
 constexpr float kCollinearSine = 1.0E-6f;
 
@@ -58,7 +53,7 @@ void PlateElement3D::operator()(ElementArguments& a) {
 // shorter than 18, would misread or run past them.
 void PlateElement3D::CheckArraySizes(const ElementArguments& a) const {
   if (a.ndf == 6 && a.nst >= 18) return;
-  StopForElement(shared_, " SHELL ELEMENT NEEDS NDF = 6, NST >= 18 FOR ELEM");
+  StopForElement(shared_, "SHELL ELEMENT NEEDS NDF = 6, NST >= 18 FOR ELEM");
 }
 
 // Coincident corners or corners in a line leave the element plane, the
@@ -83,7 +78,7 @@ void PlateElement3D::CheckArea(const ElementArguments& a) const {
   const float dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
   const float rr = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
   if (ww > kCollinearSine * kCollinearSine * dd * rr) return;
-  StopForElement(shared_, " ZERO AREA FOR SHELL ELEM");
+  StopForElement(shared_, "ZERO AREA FOR SHELL ELEM");
 }
 
 void PlateElement3D::Properties(const ElementArguments& a) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/run/Stop.hpp"
+#include "elements/common/ElementStop.hpp"
 #include "elements/common/ElementGeometry.hpp"
 
 namespace fea {
@@ -72,11 +73,6 @@ float ElementSize(const RealArray& X, int ndm, int nodeCount) {
   return h;
 }
 
-[[noreturn]] void RefuseElement(int elementNumber, LineSink& screen) {
-  screen.empty();
-  screen.write(Line(' ').text(" NON-POSITIVE DETERMINATE FOR ELEM ").integer(elementNumber, 4));
-  StopRun();
-}
 
 // Distance between nodes i and j, taken as a power 0.5.
 float EdgeLength(const RealArray& X, int i, int j, int ndm) {
@@ -130,7 +126,7 @@ void HexShape(const RealArray& X, float B[6][24], float N[8], float& detJ, float
   detJ = J[0][0] * J[1][1] * J[2][2] + J[0][1] * J[1][2] * J[2][0] + J[0][2] * J[1][0] * J[2][1] -
          J[0][2] * J[1][1] * J[2][0] - J[0][0] * J[1][2] * J[2][1] - J[0][1] * J[1][0] * J[2][2];
   const float h = ElementSize(X, ndm, nodeCount);
-  if (detJ <= 1.0E-8f * (h * h * h)) RefuseElement(elementNumber, screen);
+  if (detJ <= 1.0E-8f * (h * h * h)) StopForElement(screen, "NON-POSITIVE DETERMINATE FOR ELEM", elementNumber);
 
   // 4. Inverse from the cofactors, then the global derivatives
   //    dN_a/dx_i = sum over m of Jinv(i, m) * dN_a/dxi_m.
@@ -212,10 +208,7 @@ void SolidElement3D::operator()(ElementArguments& a) {
 // any other count would put them outside the element's rows.
 void SolidElement3D::RequireTranslationDofs(const ElementArguments& a) const {
   if (a.ndf == 3 || a.ndf == 6) return;
-  shared_.screen->empty();
-  shared_.screen->write(
-      Line(' ').text(" SOLID ELEMENT NEEDS 3 OR 6 DOFS PER NODE, ELEM").integer(shared_.currentElement.number, 4));
-  StopRun();
+  StopForElement(shared_, "SOLID ELEMENT NEEDS 3 OR 6 DOFS PER NODE, ELEM");
 }
 
 void SolidElement3D::SetElasticity(const RealArray& materialRow) {
@@ -329,9 +322,7 @@ void SolidElement3D::ApplyFacePressures(ElementArguments& a) {
   // or element rows has nowhere to read or put them.
   const int nodeEntries = a.elementConnectivity.rows() - 3;
   if (nodeEntries < 8 || a.nst < 8 * a.ndf) {
-    shared_.screen->empty();
-    shared_.screen->write(Line(' ').text(" SOLID FACE LOADS NEED 8 NODES PER ELEMENT, ELEM ").integer(shared_.currentElement.number, 4));
-    StopRun();
+    StopForElement(shared_, "SOLID FACE LOADS NEED 8 NODES PER ELEMENT, ELEM");
   }
   for (int f = 1; f <= 6; ++f) {
     const float q = a.elementFaceLoads(f);

@@ -285,7 +285,7 @@ TEST(Axial2DErrors, CoincidentEndNodesStopTheRunNamingTheElement) {
       bench.material(1000.0f, 0.3f, 0.0f, 0.0f);
       bench.P(1) = 1.0f;
       EXPECT_EQ(StoppedRun(bench, element, operation),
-                (std::vector<std::string>{"", " COINCIDENT END NODES FOR ELEM    7"}));
+                (std::vector<std::string>{"", "  COINCIDENT END NODES FOR ELEM    7"}));
       EXPECT_TRUE(bench.listing.records.empty());
     }
   }
@@ -305,7 +305,7 @@ TEST(Axial2DErrors, ArraysTooSmallForTheTwoNodesStopTheRun) {
     AxialElement2D element(bench.shared);
     bench.identity(7, 10, 1, 1, c.nen);
     EXPECT_EQ(StoppedRun(bench, element, FormStiffness),
-              (std::vector<std::string>{"", " AXIAL ELEMENT NEEDS NDF >= 2, NST >= NDF+2 FOR ELEM    7"}));
+              (std::vector<std::string>{"", "  AXIAL ELEMENT NEEDS NDF >= 2, NST >= NDF+2 FOR ELEM    7"}));
   }
 }
 

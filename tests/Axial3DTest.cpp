@@ -239,7 +239,7 @@ TEST(Axial3DErrors, CoincidentEndNodesStopTheRunNamingTheElement) {
       b.node(2, 1.5f, -2.0f, 4.0f);
       AxialElement3D element(b.shared);
       EXPECT_THROW(b.call(element, op), ProgramStop);
-      const std::vector<std::string> screen = {"", " COINCIDENT END NODES FOR ELEM    7"};
+      const std::vector<std::string> screen = {"", "  COINCIDENT END NODES FOR ELEM    7"};
       EXPECT_EQ(b.screen.records, screen);
       EXPECT_TRUE(b.listing.records.empty());
     }
@@ -256,7 +256,7 @@ TEST(Axial3DErrors, TooFewDofsPerNodeStopTheRunBeforeWriting) {
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.status, 1);
   }
-  const std::vector<std::string> screen = {"", " AXIAL ELEMENT NEEDS NDF >= 3, NST >= NDF+3 FOR ELEM    7"};
+  const std::vector<std::string> screen = {"", "  AXIAL ELEMENT NEEDS NDF >= 3, NST >= NDF+3 FOR ELEM    7"};
   EXPECT_EQ(b.screen.records, screen);
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(b.F(i), 0.0f);
 }

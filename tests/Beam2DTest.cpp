@@ -470,11 +470,11 @@ struct ErrorCase {
 
 TEST(Beam2DErrors, InputOutsideTheElementStopsTheRunNamingTheElement) {
   const ErrorCase cases[] = {
-      {"coincident end nodes", 3, 2, 0.0f, 0.1f, " COINCIDENT END NODES FOR ELEM   42"},
-      {"no bending stiffness", 3, 2, 2.0f, 0.0f, " ZERO MOMENT OF INERTIA FOR ELEM   42"},
-      {"two dofs per node", 2, 3, 2.0f, 0.1f, " BEAM ELEMENT NEEDS NDF = 3, NST >= 6 FOR ELEM   42"},
-      {"six dofs per node", 6, 2, 2.0f, 0.1f, " BEAM ELEMENT NEEDS NDF = 3, NST >= 6 FOR ELEM   42"},
-      {"one node per element", 3, 1, 2.0f, 0.1f, " BEAM ELEMENT NEEDS NDF = 3, NST >= 6 FOR ELEM   42"},
+      {"coincident end nodes", 3, 2, 0.0f, 0.1f, "  COINCIDENT END NODES FOR ELEM   42"},
+      {"no bending stiffness", 3, 2, 2.0f, 0.0f, "  ZERO MOMENT OF INERTIA FOR ELEM   42"},
+      {"two dofs per node", 2, 3, 2.0f, 0.1f, "  BEAM ELEMENT NEEDS NDF = 3, NST >= 6 FOR ELEM   42"},
+      {"six dofs per node", 6, 2, 2.0f, 0.1f, "  BEAM ELEMENT NEEDS NDF = 3, NST >= 6 FOR ELEM   42"},
+      {"one node per element", 3, 1, 2.0f, 0.1f, "  BEAM ELEMENT NEEDS NDF = 3, NST >= 6 FOR ELEM   42"},
   };
   for (const auto& c : cases) {
     for (ElementOperation operation : {FormStiffness, ReportStresses, FormResidual}) {

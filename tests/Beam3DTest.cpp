@@ -440,9 +440,9 @@ struct FrameErrorCase {
 };
 
 TEST(Beam3DErrors, UndefinedFrameStopsTheRunNamingTheElement) {
-  const char* const onAxis = " REFERENCE POINT ON MEMBER AXIS FOR ELEM   12";
+  const char* const onAxis = "  REFERENCE POINT ON MEMBER AXIS FOR ELEM   12";
   const FrameErrorCase cases[] = {
-      {"coincident end nodes", {1, 2, 3}, {1, 2, 3}, {0, 5, 0}, " COINCIDENT END NODES FOR ELEM   12"},
+      {"coincident end nodes", {1, 2, 3}, {1, 2, 3}, {0, 5, 0}, "  COINCIDENT END NODES FOR ELEM   12"},
       {"reference point between the ends", {0, 0, 0}, {2, 0, 0}, {1, 0, 0}, onAxis},
       {"reference point beyond the end", {0, 0, 0}, {1, 1, 1}, {3, 3, 3}, onAxis},
       {"reference point at node 1", {1, 0, 0}, {1, 2, 0}, {1, 0, 0}, onAxis},
@@ -476,7 +476,7 @@ TEST(Beam3DErrors, WrongDofCountOrShortArraysStopTheRun) {
     } catch (const ProgramStop& stop) {
       EXPECT_EQ(stop.status, 1);
     }
-    const std::vector<std::string> screen = {"", " BEAM ELEMENT NEEDS NDF = 6, NST >= 12 FOR ELEM   12"};
+    const std::vector<std::string> screen = {"", "  BEAM ELEMENT NEEDS NDF = 6, NST >= 12 FOR ELEM   12"};
     EXPECT_EQ(b.screen.records, screen);
     for (int i = 1; i <= b.args.nst; ++i) EXPECT_EQ(b.K(i, i), 0.0f);
   }

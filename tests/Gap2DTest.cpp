@@ -260,7 +260,7 @@ TEST(Gap2DErrors, ArraysTooSmallForTheTwoNodesStopTheRunNamingTheElement) {
       bench.P(2) = -0.5f;
       EXPECT_THROW(bench.call(element, operation), ProgramStop);
       EXPECT_EQ(bench.screen.records,
-                (std::vector<std::string>{"", " GAP ELEMENT NEEDS NDF >= 2, NST >= NDF+2 FOR ELEM   12"}));
+                (std::vector<std::string>{"", "  GAP ELEMENT NEEDS NDF >= 2, NST >= NDF+2 FOR ELEM   12"}));
       EXPECT_EQ(bench.shared.gapStatus.counter, 0);
       EXPECT_TRUE(bench.listing.records.empty());
     }

@@ -219,7 +219,7 @@ TEST(Gap3DErrors, CoincidentNodesStopTheRunNamingTheElement) {
     StartPass(b);
     GapElement3D element(b.shared);
     EXPECT_THROW(b.call(element, op), ProgramStop);
-    const std::vector<std::string> screen = {"", " COINCIDENT END NODES FOR ELEM   42"};
+    const std::vector<std::string> screen = {"", "  COINCIDENT END NODES FOR ELEM   42"};
     EXPECT_EQ(b.screen.records, screen);
     EXPECT_TRUE(b.listing.records.empty());
     EXPECT_EQ(b.shared.gapStatus.changes, 0);
@@ -236,7 +236,7 @@ TEST(Gap3DErrors, TooFewDofsPerNodeStopTheRun) {
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.status, 1);
   }
-  const std::vector<std::string> screen = {"", " GAP ELEMENT NEEDS NDF >= 3, NST >= NDF+3 FOR ELEM    5"};
+  const std::vector<std::string> screen = {"", "  GAP ELEMENT NEEDS NDF >= 3, NST >= NDF+3 FOR ELEM    5"};
   EXPECT_EQ(b.screen.records, screen);
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(b.K(i, i), 0.0f);
 }

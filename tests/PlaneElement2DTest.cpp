@@ -732,27 +732,27 @@ TEST(PlaneElement2DStops, InputOutsideTheElementStopsWithItsNumber) {
   };
   const Case cases[] = {
       {"ten nodes", {"ten", 10, ten, {}}, 2, FormStiffness, [](ElementBench&) {},
-       " MORE THAN NINE NODES FOR ELEM   12"},
+       "  MORE THAN NINE NODES FOR ELEM   12"},
       {"eight nodes, corner 3 absent", Square(2.0f, 8), 2, ReportStresses,
-       [](ElementBench& b) { b.args.elementConnectivity(3) = 0; }, " ABSENT CORNER NODE FOR ELEM   12"},
+       [](ElementBench& b) { b.args.elementConnectivity(3) = 0; }, "  ABSENT CORNER NODE FOR ELEM   12"},
       {"four nodes, corner 2 absent", Square(2.0f), 2, FormResidual,
-       [](ElementBench& b) { b.args.elementConnectivity(2) = 0; }, " ABSENT CORNER NODE FOR ELEM   12"},
+       [](ElementBench& b) { b.args.elementConnectivity(2) = 0; }, "  ABSENT CORNER NODE FOR ELEM   12"},
       {"two nodes", {"two", 2, {0, 0, 1, 0}, {}}, 2, FormStiffness, [](ElementBench&) {},
-       " FEWER THAN THREE NODES FOR ELEM   12"},
+       "  FEWER THAN THREE NODES FOR ELEM   12"},
       {"one dof per node", Square(1.0f), 1, FormStiffness, [](ElementBench&) {},
-       " FEWER THAN TWO DOFS PER NODE FOR ELEM   12"},
+       "  FEWER THAN TWO DOFS PER NODE FOR ELEM   12"},
       {"loaded face of zero length", {"collapsed", 4, {0, 0, 2, 0, 2, 0, 0, 2}, {}}, 2, FormResidual,
        [](ElementBench& b) {
          b.args.elementLoadFlag = 1;
          b.faceLoad(2) = 5.0f;
        },
-       " ZERO-LENGTH LOADED FACE FOR ELEM   12"},
+       "  ZERO-LENGTH LOADED FACE FOR ELEM   12"},
       {"face 4 of a triangle", RightTriangle(2.0f), 2, FormResidual,
        [](ElementBench& b) {
          b.args.elementLoadFlag = 1;
          b.faceLoad(4) = 5.0f;
        },
-       " LOAD ON FACE 4 OF TRIANGLE ELEM   12"},
+       "  LOAD ON FACE 4 OF TRIANGLE ELEM   12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -789,7 +789,7 @@ TEST(Solid3DElement, DofCountOtherThanThreeOrSixStops) {
       const ProgramStop stop = ExpectStop([&] { bench.call(solid, op); });
       EXPECT_EQ(stop.message, kGeneralStopMessage);
       EXPECT_EQ(bench.screen.records,
-                (std::vector<std::string>{"", "  SOLID ELEMENT NEEDS 3 OR 6 DOFS PER NODE, ELEM   7"}));
+                (std::vector<std::string>{"", "  SOLID ELEMENT NEEDS 3 OR 6 DOFS PER NODE, ELEM    7"}));
       EXPECT_TRUE(bench.listing.records.empty());
     }
   }
