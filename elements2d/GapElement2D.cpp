@@ -5,7 +5,7 @@
 
 #include "core/run/Stop.hpp"
 #include "elements/common/ElementStop.hpp"
-#include "elements/common/GapStatusText.hpp"
+#include "elements/common/GapReport.hpp"
 
 namespace fea {
 namespace {
@@ -27,8 +27,7 @@ void GapElement2D::operator()(ElementArguments& a) {
       FormResidual(a);
       break;
     case Op::ReportStresses:
-      UpdateStatus();
-      ReportStresses();
+      WriteGapResult(*shared_.listing, shared_.currentElement, g_, F_, UpdateGapStatus(shared_.gapStatus, g_));
       break;
     default:
       break;
@@ -81,57 +80,6 @@ void GapElement2D::FormResidual(ElementArguments& a) {
     P(i) += m_[i] * F_;
     P(ndf + i) -= m_[i] * F_;
   }
-}
-
-// The n-th gap of the pass owns status n of the table. A counter beyond the
-// table (a pass whose counter was not reset) has no entry to read or write:
-// its old status shows as unknown and no change is counted, so the table and
-// the change count stay intact.
-void GapElement2D::UpdateStatus() {
-  GapStatusTable& table = shared_.gapStatus;
-  newStatus_ = g_ > 0.0f ? 1 : 2;
-  table.counter += 1;
-  const std::int32_t n = table.counter;
-  if (n < 1 || static_cast<std::size_t>(n) > table.status.size()) {
-    oldStatus_ = 0;
-    return;
-  }
-  oldStatus_ = table.at(n);
-  if (newStatus_ != oldStatus_) table.changes += 1;
-  table.at(n) = newStatus_;
-}
-
-// Two blank lines, the heading and the result line.
-void GapElement2D::ReportStresses() {
-  const CurrentElement& e = shared_.currentElement;
-  LineSink& out = *shared_.listing;
-  out.empty();
-  out.empty();
-  out.write(Line(' ')
-                .blanks(2)
-                .text("ELEM")
-                .blanks(6)
-                .text("PROP")
-                .blanks(4)
-                .text("TYPE")
-                .blanks(6)
-                .text("GAP")
-                .blanks(10)
-                .text("FORCE")
-                .blanks(6)
-                .text("OLDSTAT")
-                .blanks(2)
-                .text("NEWSTAT"));
-  out.write(Line(' ')
-                .integer(e.number, 6)
-                .integer(e.propertySet, 9)
-                .integer(e.type, 9)
-                .general(g_, 13, 4)
-                .general(F_, 13, 4)
-                .blanks(5)
-                .text(GapStatusText(oldStatus_))
-                .blanks(3)
-                .text(GapStatusText(newStatus_)));
 }
 
 }  // namespace fea

@@ -20,8 +20,6 @@ class GapElement2D {
   void FormStiffness(ElementArguments& a);
   void FormResidual(ElementArguments& a);
   // Old and new status of this gap; updates the status table.
-  void UpdateStatus();
-  void ReportStresses();
 
   SharedRecords& shared_;
   // Derived on every call.
@@ -29,8 +27,6 @@ class GapElement2D {
   float m_[3] = {};  // m_[1], m_[2]: force and measuring direction
   float g_ = 0.0f;
   float F_ = 0.0f;
-  std::int32_t oldStatus_ = 0;
-  std::int32_t newStatus_ = 0;
 };
 
 }  // namespace fea

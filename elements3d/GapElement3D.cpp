@@ -5,15 +5,13 @@
 
 #include "core/run/Stop.hpp"
 #include "elements/common/ElementStop.hpp"
-#include "elements/common/GapStatusText.hpp"
+#include "elements/common/GapReport.hpp"
 
 namespace fea {
 
 namespace {
 
 // Screen message naming the element, then the error stop.
-constexpr std::int32_t kOpen = 1;
-constexpr std::int32_t kClosed = 2;
 
 }  // namespace
 
@@ -32,8 +30,7 @@ void GapElement3D::operator()(ElementArguments& a) {
     case ElementOperation::ReportStresses:
       CheckArraySizes(a);
       CurrentGap(a);
-      UpdateStatus();
-      ReportStresses();
+      WriteGapResult(*shared_.listing, shared_.currentElement, g_, F_, UpdateGapStatus(shared_.gapStatus, g_));
       break;
     default:  // codes 1, 2 and 5: nothing to do
       break;
@@ -95,45 +92,6 @@ void GapElement3D::FormResidual(ElementArguments& a) {
     R(i) += v_[i - 1] * F_;
     R(ndf + i) -= v_[i - 1] * F_;
   }
-}
-
-// The n-th gap of the pass owns status n of the table. A counter beyond the
-// table (a pass whose counter was not reset) has no entry to read or write:
-// its old status shows as unknown and no change is counted, so the table and
-// the change count stay intact.
-void GapElement3D::UpdateStatus() {
-  GapStatusTable& table = shared_.gapStatus;
-  newStatus_ = g_ > 0.0f ? kOpen : kClosed;
-  table.counter += 1;
-  const std::int32_t n = table.counter;
-  if (n < 1 || static_cast<std::size_t>(n) > table.status.size()) {
-    oldStatus_ = 0;
-    return;
-  }
-  oldStatus_ = table.at(n);
-  if (newStatus_ != oldStatus_) table.changes += 1;
-  table.at(n) = newStatus_;
-}
-
-// Two blank lines, the heading and the result line.
-void GapElement3D::ReportStresses() {
-  const CurrentElement& e = shared_.currentElement;
-  LineSink& out = *shared_.listing;
-  out.empty();
-  out.empty();
-  out.write(Line(' ')
-                .blanks(2).text("ELEM").blanks(6).text("PROP").blanks(4).text("TYPE").blanks(6).text("GAP")
-                .blanks(10).text("FORCE").blanks(6).text("OLDSTAT").blanks(2).text("NEWSTAT"));
-  out.write(Line(' ')
-                .integer(e.number, 6)
-                .integer(e.propertySet, 9)
-                .integer(e.type, 9)
-                .general(g_, 13, 4)
-                .general(F_, 13, 4)
-                .blanks(5)
-                .text(GapStatusText(oldStatus_))
-                .blanks(3)
-                .text(GapStatusText(newStatus_)));
 }
 
 }  // namespace fea

@@ -17,8 +17,6 @@ class GapElement3D {
   void CurrentGap(const ElementArguments& a);
   void FormStiffness(ElementArguments& a);
   void FormResidual(ElementArguments& a);
-  void UpdateStatus();
-  void ReportStresses();
 
   SharedRecords& shared_;
   // Scratch of the current call.
@@ -28,8 +26,6 @@ class GapElement3D {
   float k_ = 0.0f;   // stiffness of the closed gap
   float g_ = 0.0f;   // current gap, negative = penetration
   float F_ = 0.0f;   // force, zero or negative
-  std::int32_t oldStatus_ = 0;
-  std::int32_t newStatus_ = 0;
 };
 
 }  // namespace fea
