@@ -1,0 +1,237 @@
+// Factorisation and solution of a profile system from a regular mesh, and the
+// two figures that bound it: the dot product of the inner loop and a chain of
+// dependent single-precision adds (one add per term is the floor of a
+// sequential, single-accumulator dot product).
+//
+// The mesh: a grid of nx by ny nodes with 2 dofs per node and 4-node elements,
+// numbered row by row, so every column reaches back about two rows of dofs.
+// The stiffness is a Laplacian-like element matrix (8 I - J over the 8 dofs of
+// each element, positive semi-definite) plus 1 on the diagonal: positive
+// definite with a condition of about 30, so no pivot vanishes and the timing
+// is the plain profile work.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/model/WorkingArea.hpp"
+#include "core/solution/ProfileSolver.hpp"
+
+namespace {
+
+using fea::IntArray;
+using fea::RealArray;
+using fea::Word;
+using fea::WorkingArea;
+
+// A profile system in its own working area: ProfilePointers at position 1,
+// the right-hand side behind it and the profile matrix behind that, with
+// copies of the assembled matrix and load to restore before each solution.
+class GridSystem {
+ public:
+  GridSystem(int nx, int ny) : nx_(nx), ny_(ny), neq_(2 * nx * ny), pool_(Capacity(nx, ny)) {
+    // Column heights from the element connectivity, then the pointers.
+    IntArray P = pool_.integers(1);
+    for (int k = 1; k <= neq_; ++k) P(k) = 0;
+    for (int ey = 1; ey < ny_; ++ey) {
+      for (int ex = 1; ex < nx_; ++ex) {
+        const std::vector<int> dofs = ElementEquations(ex, ey);
+        for (int e1 : dofs) {
+          for (int e2 : dofs) {
+            const int k = std::max(e1, e2);
+            P(k) = std::max(P(k), std::abs(e1 - e2));
+          }
+        }
+      }
+    }
+    for (int k = 1; k <= neq_; ++k) {
+      const std::int64_t h = P(k);
+      work_ += static_cast<double>(h * h);
+    }
+    P(1) = 1;
+    for (int k = 2; k <= neq_; ++k) P(k) = P(k - 1) + P(k) + 1;
+    length_ = P(neq_);
+
+    // Assembly of the upper triangle: entry (m, k), m <= k, at P(k) - (k - m).
+    RealArray a = this->a();
+    for (int p = 1; p <= length_; ++p) a(p) = 0.0f;
+    for (int k = 1; k <= neq_; ++k) a(P(k)) = 1.0f;
+    for (int ey = 1; ey < ny_; ++ey) {
+      for (int ex = 1; ex < nx_; ++ex) {
+        const std::vector<int> dofs = ElementEquations(ex, ey);
+        for (int e1 : dofs) {
+          for (int e2 : dofs) {
+            if (e1 > e2) continue;
+            a(P(e2) - (e2 - e1)) += (e1 == e2 ? 8.0f : 0.0f) - 1.0f;
+          }
+        }
+      }
+    }
+    RealArray b = this->b();
+    for (int i = 1; i <= neq_; ++i) b(i) = static_cast<float>(i % 7) - 3.0f;
+
+    stiffness_.assign(a.words(), a.words() + length_);
+    load_.assign(b.words(), b.words() + neq_);
+    terms_ = CountDotProductTerms();
+  }
+
+  int neq() const { return neq_; }
+  int length() const { return length_; }
+  double work() const { return work_; }
+  double terms() const { return terms_; }
+
+  IntArray P() { return pool_.integers(1); }
+  RealArray b() { return pool_.reals(1 + neq_); }
+  RealArray a() { return pool_.reals(1 + 2 * neq_); }
+
+  void RestoreStiffness() { std::copy(stiffness_.begin(), stiffness_.end(), a().words()); }
+  void RestoreLoad() { std::copy(load_.begin(), load_.end(), b().words()); }
+
+ private:
+  // P, b and a, each column at most 2 nx + 4 words long: far beyond the
+  // 16000 words of an analysis run.
+  static int Capacity(int nx, int ny) {
+    const std::int64_t neq = 2LL * nx * ny;
+    return static_cast<int>(2 * neq + neq * (2 * nx + 4));
+  }
+
+  // The 8 equation numbers of the element with lower-left node (ex, ey).
+  std::vector<int> ElementEquations(int ex, int ey) const {
+    std::vector<int> dofs;
+    for (int node : {Node(ex, ey), Node(ex + 1, ey), Node(ex + 1, ey + 1), Node(ex, ey + 1)}) {
+      dofs.push_back(2 * node - 1);
+      dofs.push_back(2 * node);
+    }
+    return dofs;
+  }
+  int Node(int x, int y) const { return (y - 1) * nx_ + x; }
+
+  // Terms of every dot product of one factorisation and forward reduction:
+  // the overlaps of the off-diagonal reduction and the column heights of the
+  // forward reduction.
+  double CountDotProductTerms() {
+    IntArray P = this->P();
+    double terms = 0.0;
+    std::int32_t jr = 0;
+    for (int j = 1; j <= neq_; ++j) {
+      const std::int32_t jd = P(j);
+      const std::int32_t jh = jd - jr;
+      const std::int32_t is = j - jh + 2;
+      if (jh > 2) {
+        std::int32_t id = P(is - 1);
+        for (int i = is; i <= j - 1; ++i) {
+          const std::int32_t ir = id;
+          id = P(i);
+          terms += std::max(0, std::min(id - ir - 1, i - is + 1));
+        }
+      }
+      terms += jh - 1;
+      jr = jd;
+    }
+    return terms;
+  }
+
+  int nx_, ny_, neq_;
+  int length_ = 0;
+  double work_ = 0.0;  // sum of the squared column heights above the diagonal
+  double terms_ = 0.0;
+  WorkingArea pool_;
+  std::vector<Word> stiffness_, load_;
+};
+
+void SystemCounters(benchmark::State& state, const GridSystem& system) {
+  using benchmark::Counter;
+  state.counters["equations"] = system.neq();
+  state.counters["profile_length"] = system.length();
+  state.counters["profile_work"] = system.work();
+  state.counters["work_per_second"] = Counter(system.work(), Counter::kIsIterationInvariantRate);
+  state.counters["dot_terms"] = system.terms();
+  state.counters["time_per_term"] =
+      Counter(system.terms(), Counter::kIsIterationInvariantRate | Counter::kInvert);
+}
+
+// Factorisation and solution in one call, from the assembled matrix each time.
+void BM_ProfileFactorAndSolve(benchmark::State& state) {
+  GridSystem system(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  float energy = 0.0f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    system.RestoreStiffness();
+    system.RestoreLoad();
+    state.ResumeTiming();
+    fea::ProfileSolver(system.a(), system.b(), system.P(), system.neq(), true, true, energy);
+    benchmark::DoNotOptimize(energy);
+    benchmark::ClobberMemory();
+  }
+  SystemCounters(state, system);
+  state.counters["energy"] = energy;
+}
+
+// Solution only, with the factors of one earlier factorisation.
+void BM_ProfileSolveOnly(benchmark::State& state) {
+  GridSystem system(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  float energy = 0.0f;
+  fea::ProfileSolver(system.a(), system.b(), system.P(), system.neq(), true, false, energy);
+  for (auto _ : state) {
+    state.PauseTiming();
+    system.RestoreLoad();
+    state.ResumeTiming();
+    fea::ProfileSolver(system.a(), system.b(), system.P(), system.neq(), false, true, energy);
+    benchmark::DoNotOptimize(energy);
+    benchmark::ClobberMemory();
+  }
+  state.counters["equations"] = system.neq();
+  state.counters["profile_length"] = system.length();
+  state.counters["entries_per_second"] =
+      benchmark::Counter(system.length(), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Nodes per row by rows: about 1 000, 10 000 and 20 000 equations; the band
+// (about 2 nx + 3) grows with the row length.
+void GridSizes(benchmark::internal::Benchmark* b) {
+  b->Args({25, 20})->Args({50, 100})->Args({100, 100})->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ProfileFactorAndSolve)->Apply(GridSizes);
+BENCHMARK(BM_ProfileSolveOnly)->Apply(GridSizes);
+
+// One dot product over runs held in cache, of the lengths of profile columns.
+void BM_DotProduct(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<Word> u(static_cast<std::size_t>(n)), v(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    u[static_cast<std::size_t>(i)].r = 1.0f + static_cast<float>(i % 5) * 0.25f;
+    v[static_cast<std::size_t>(i)].r = 0.5f - static_cast<float>(i % 3) * 0.125f;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(u.data());
+    benchmark::DoNotOptimize(v.data());
+    float sum = fea::DotProduct(u.data(), v.data(), n);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["time_per_term"] =
+      benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DotProduct)->Arg(16)->Arg(64)->Arg(256)->Arg(1024);
+
+// A chain of dependent single-precision adds: the time of one add is the add
+// latency, the floor for one term of a sequential dot product. Without
+// reassociation the compiler must keep every add, in order.
+void BM_DependentFloatAdd(benchmark::State& state) {
+  constexpr int kAdds = 4096;
+  float step = 0.5f;
+  benchmark::DoNotOptimize(step);
+  float x = 0.0f;
+  for (auto _ : state) {
+    for (int i = 0; i < kAdds; ++i) x = x + step;
+    benchmark::DoNotOptimize(x);
+  }
+  state.counters["time_per_add"] =
+      benchmark::Counter(kAdds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DependentFloatAdd);
+
+}  // namespace
+
+BENCHMARK_MAIN();
