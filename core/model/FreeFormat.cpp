@@ -116,6 +116,15 @@ bool ReadFixedReal(std::string_view line, int firstColumn, int lastColumn, int i
   return ToFloat(normal, value);
 }
 
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.push_back('"');
+  quoted.append(text);
+  quoted.push_back('"');
+  return quoted;
+}
+
 void ReportInputError(int lineNumber, const std::string& statement, const std::string& found,
                       const std::string& expected) {
   StopWithInputError("Input error at line " + std::to_string(lineNumber) + " of the model file, reading " + statement +
@@ -184,7 +193,7 @@ ListRead::Kind ListRead::nextItem(std::string& text) {
     const std::size_t star = text.find('*');
     if (star == std::string::npos) return Kind::Value;
     std::int32_t r = 0;
-    if (!ParseInteger(text.substr(0, star), r) || r < 1) fail("\"" + text + "\"", "a repeat count r*v with r >= 1");
+    if (!ParseInteger(text.substr(0, star), r) || r < 1) fail(Quoted(text), "a repeat count r*v with r >= 1");
     repeatText_ = text.substr(star + 1);
     repeatNull_ = repeatText_.empty();
     repeat_ = r - 1;
@@ -196,13 +205,13 @@ ListRead::Kind ListRead::nextItem(std::string& text) {
 void ListRead::integer(std::int32_t& item) {
   std::string text;
   if (nextItem(text) != Kind::Value) return;
-  if (!ParseInteger(text, item)) fail("\"" + text + "\"", "an integer");
+  if (!ParseInteger(text, item)) fail(Quoted(text), "an integer");
 }
 
 void ListRead::real(float& item) {
   std::string text;
   if (nextItem(text) != Kind::Value) return;
-  if (!ParseReal(text, item)) fail("\"" + text + "\"", "a real number");
+  if (!ParseReal(text, item)) fail(Quoted(text), "a real number");
 }
 
 }  // namespace fea

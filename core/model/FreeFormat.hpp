@@ -61,6 +61,9 @@ bool ParseReal(std::string_view text, float& value);
 bool ReadFixedInteger(std::string_view line, int firstColumn, int lastColumn, std::int32_t& value);
 bool ReadFixedReal(std::string_view line, int firstColumn, int lastColumn, int impliedDecimals, float& value);
 
+// The text in double quotes, as the input error report shows what it found.
+std::string Quoted(std::string_view text);
+
 // The input error report: line number, statement, text found and what was expected.
 [[noreturn]] void ReportInputError(int lineNumber, const std::string& statement, const std::string& found,
                                    const std::string& expected);

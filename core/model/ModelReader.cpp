@@ -272,11 +272,11 @@ void ModelReader::readGravity() {
   std::int32_t direction = 0;
   float magnitude = 0.0f;
   if (!ReadFixedInteger(line, 11, 15, direction)) {
-    ReportInputError(file_.lineNumber(), "GRAV (direction, columns 11-15)", "\"" + line.substr(10, 5) + "\"", "an integer");
+    ReportInputError(file_.lineNumber(), "GRAV (direction, columns 11-15)", Quoted(line.size() > 10 ? std::string_view(line).substr(10, 5) : std::string_view()), "an integer");
   }
   if (!ReadFixedReal(line, 16, 25, 2, magnitude)) {
     ReportInputError(file_.lineNumber(), "GRAV (magnitude, columns 16-25)",
-                     "\"" + (line.size() > 15 ? line.substr(15, 10) : std::string()) + "\"", "a real number");
+                     Quoted(line.size() > 15 ? std::string_view(line).substr(15, 10) : std::string_view()), "a real number");
   }
   shared_.currentElement.gravityDirection = direction;
   shared_.currentElement.gravityMagnitude = magnitude;

@@ -42,7 +42,7 @@ Decimal RoundTo(const Decimal& d, int keep) {
   if (d.digits.empty() || keep < 0) return r;
   if (keep == 0) {
     if (d.digits[0] >= '5') {
-      r.digits = "1";
+      r.digits.assign(1, '1');
       r.exponent = d.exponent + 1;
     }
     return r;
