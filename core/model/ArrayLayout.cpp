@@ -1,5 +1,6 @@
 #include "core/model/ArrayLayout.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -15,17 +16,27 @@ void RefuseCount(const char* name, long long value, const char* rule) {
                      std::to_string(value) + ", " + rule + ".");
 }
 
-// The whole input and solution layout in 64-bit arithmetic: the furthest
-// position any array of the model can reach.
+// Products and sums of the counts, each capped just above the largest
+// position: the counts are not negative here, and with every term capped the
+// sums of the layout cannot overflow 64 bits whatever the counts are.
+constexpr long long kBeyond = kLargestPosition + 1;
+long long Times(long long a, long long b) { return a != 0 && b > kLargestPosition / a ? kBeyond : std::min(a * b, kBeyond); }
+long long Plus(long long a, long long b) { return std::min(a + b, kBeyond); }
+
+// The whole input and solution layout in capped 64-bit arithmetic: the
+// furthest position any array of the model can reach.
 long long FurthestPosition(const ModelControl& c) {
-  const long long nf = c.dofPerNode, nn = c.nodeCount, ne = c.elementCount;
-  const long long nst = static_cast<long long>(c.nodesPerElement) * nf + c.extraElementDofs;
-  const long long nenx = c.nodeEntriesPerElement;
-  long long p = 1;
-  p += 2 * nst + static_cast<long long>(c.dimensionCount) * nenx + c.nodesPerElement + nst + nst + nst * nst;
-  p += 10LL * c.propertySetCount + 10LL * c.materialCount + nf * nn + static_cast<long long>(c.dimensionCount) * nn;
-  p += (nenx + 3) * ne + ne + 6 * ne + nf * nn + nn;
-  p += 3 * nf * nn;  // ProfilePointers, TotalDisplacements, ForceVector at their largest
+  const long long nf = c.dofPerNode, nn = c.nodeCount, ne = c.elementCount, nd = c.dimensionCount;
+  const long long nen = c.nodesPerElement, nenx = c.nodeEntriesPerElement;
+  const long long nst = Plus(Times(nen, nf), c.extraElementDofs);
+  const long long terms[] = {
+      1, Times(2, nst), Times(nd, nenx), nen, nst, nst, Times(nst, nst),      // element work arrays
+      Times(10, c.propertySetCount), Times(10, c.materialCount), Times(nf, nn), Times(nd, nn),
+      Times(Plus(nenx, 3), ne), ne, Times(6, ne), Times(nf, nn), nn,
+      Times(3, Times(nf, nn)),  // ProfilePointers, TotalDisplacements, ForceVector at their largest
+  };
+  long long p = 0;
+  for (long long term : terms) p = Plus(p, term);
   return p;
 }
 
@@ -77,7 +88,7 @@ ArrayLayout LayoutInputArrays(const ModelControl& c) {
   return a;
 }
 
-void CheckStorage(std::int32_t firstFree, std::int32_t limit, LineSink& screen, LineSink& listing) {
+void CheckStorage(std::int64_t firstFree, std::int32_t limit, LineSink& screen, LineSink& listing) {
   screen.empty();
   screen.write(Line(' ').text("MEMORY REQD:").integer(firstFree, 8).blanks(4).text("MEMORY AVAIL:").integer(limit, 8));
   if (limit < firstFree) {
@@ -97,9 +108,11 @@ void LayoutSolutionArrays(const ModelControl& c, ArrayLayout& a) {
 std::int32_t ReserveProfileMatrix(std::int32_t profileLength, std::int32_t& firstFree, std::int32_t limit,
                                   LineSink& screen, LineSink& listing) {
   const std::int32_t base = firstFree;
-  const long long next = static_cast<long long>(firstFree) + profileLength;
-  firstFree = next > kLargestPosition ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(next);
-  CheckStorage(firstFree, limit, screen, listing);
+  // Checked before it is narrowed: a profile that runs past the largest
+  // position must not pass as the largest position under the largest limit.
+  const std::int64_t next = static_cast<std::int64_t>(firstFree) + profileLength;
+  CheckStorage(next, limit, screen, listing);
+  firstFree = static_cast<std::int32_t>(next);
   return base;
 }
 

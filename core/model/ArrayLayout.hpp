@@ -56,8 +56,10 @@ void CheckControlCounts(ModelControl& control);
 ArrayLayout LayoutInputArrays(const ModelControl& control);
 
 // Screen report of the requirement against the limit; stops the run with the
-// listing's INSUFFICIENT MEMORY lines when it does not fit.
-void CheckStorage(std::int32_t firstFree, std::int32_t limit, LineSink& screen, LineSink& listing);
+// listing's INSUFFICIENT MEMORY lines when it does not fit. The requirement
+// is taken in 64 bits, so that one beyond every 32-bit position is refused
+// whatever the limit.
+void CheckStorage(std::int64_t firstFree, std::int32_t limit, LineSink& screen, LineSink& listing);
 
 // Bases 17 and 18 and the first free position, once NEQ is known.
 void LayoutSolutionArrays(const ModelControl& control, ArrayLayout& layout);

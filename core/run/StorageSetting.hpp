@@ -14,4 +14,9 @@ inline constexpr const char* kStorageSettingName = "ANALYSIS_STORAGE_WORDS";
 // than the machine's memory can hold.
 bool ResolveStorageLimit(std::int32_t defaultLimit, std::int32_t& limit, std::ostream& err);
 
+// The same rules for a given setting text (null or empty: the default) and a
+// given size of the machine's memory in bytes (0 or less: not known, no test).
+bool ParseStorageLimit(const char* text, std::int32_t defaultLimit, long long machineBytes, std::int32_t& limit,
+                       std::ostream& err);
+
 }  // namespace fea
