@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/run/Stop.hpp"
+#include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
 
 namespace fea {
@@ -143,6 +144,7 @@ void AxialElement2D::ReportStresses() {
                 .general(epsilon_, 13, 4)
                 .general(IsTruss() ? sigma_ : delta_, 13, 4)
                 .general(F_, 13, 4));
+  if (shared_.results != nullptr) shared_.results->recordAxialForce(e.number, F_);
 }
 
 }  // namespace fea

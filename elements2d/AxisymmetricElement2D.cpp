@@ -5,6 +5,7 @@
 
 #include "core/run/LineRecords.hpp"
 #include "core/run/Stop.hpp"
+#include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
 
 namespace fea {
@@ -249,6 +250,17 @@ void AxisymmetricElement2D::ReportPointStresses(ElementArguments& a) {
       WriteResults(sigmaMax, sigmaMin, angle);
     }
   }
+  RecordCentreStress(a);
+}
+
+// The stresses at the element centre (0, 0), for the result files (only
+// while they collect results): sig_ holds xx, yy, xy, zz.
+void AxisymmetricElement2D::RecordCentreStress(const ElementArguments& a) {
+  if (shared_.results == nullptr) return;
+  QuadStrainMatrix(a.elementCoordinates, 0.0f, 0.0f, shared_.currentElement.number, kind_, nel_);
+  PointValues(a);
+  const float stress[6] = {sig_[1], sig_[2], sig_[4], sig_[3], 0.0f, 0.0f};
+  shared_.results->recordStress(shared_.currentElement.number, stress);
 }
 
 void AxisymmetricElement2D::WriteHeading() const {

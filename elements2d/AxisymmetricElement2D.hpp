@@ -44,6 +44,7 @@ class AxisymmetricElement2D {
   void FaceLoads(ElementArguments& a);
   void WriteHeading() const;
   void WriteResults(float sigmaMax, float sigmaMin, float angle) const;
+  void RecordCentreStress(const ElementArguments& a);
 
   SharedRecords& shared_;
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/run/Stop.hpp"
+#include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
 
 namespace fea {
@@ -207,6 +208,12 @@ void BeamElement2D::ReportStresses() {
       .blanks(9);
   for (const float force : {f_.FX1, f_.FY1, f_.MZ1, f_.FX2, f_.FY2, f_.MZ2}) result.general(force, 13, 4).blanks(1);
   out.write(result);
+  if (shared_.results != nullptr) {
+    // In the six places of a space member's end forces: FX, FY, FZ, MX, MY, MZ.
+    const float forcesA[6] = {f_.FX1, f_.FY1, 0.0f, 0.0f, 0.0f, f_.MZ1};
+    const float forcesB[6] = {f_.FX2, f_.FY2, 0.0f, 0.0f, 0.0f, f_.MZ2};
+    shared_.results->recordEndForces(e.number, forcesA, forcesB);
+  }
 }
 
 }  // namespace fea

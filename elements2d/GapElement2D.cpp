@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/run/Stop.hpp"
+#include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/GapReport.hpp"
 
@@ -28,6 +29,9 @@ void GapElement2D::operator()(ElementArguments& a) {
       break;
     case Op::ReportStresses:
       WriteGapResult(*shared_.listing, shared_.currentElement, g_, F_, UpdateGapStatus(shared_.gapStatus, g_));
+      if (shared_.results != nullptr) {
+        shared_.results->recordGap(shared_.currentElement.number, g_ > 0.0f ? kGapOpen : kGapClosed, g_, F_);
+      }
       break;
     default:
       break;

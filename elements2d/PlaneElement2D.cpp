@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/run/Stop.hpp"
+#include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/ElementGeometry.hpp"
 
@@ -37,6 +38,29 @@ void PlaneElement2D::CheckElementData(const ElementArguments& args) {
     if (args.elementConnectivity(i) <= 0) StopForElement(shared_, "ABSENT CORNER NODE FOR ELEM");
   }
   if (args.ndf < 2) StopForElement(shared_, "FEWER THAN TWO DOFS PER NODE FOR ELEM");
+  h_ = ElementSize(args);
+}
+
+// The largest coordinate spread of the element's present nodes: the scale
+// against which its Jacobian is judged.
+float PlaneElement2D::ElementSize(const ElementArguments& args) const {
+  float h = 0.0f;
+  for (int r = 1; r <= 2 && r <= args.ndm; ++r) {
+    float lo = args.elementCoordinates(r, 1), hi = lo;
+    for (int a = 2; a <= nEl_; ++a) {
+      if (args.elementConnectivity(a) == 0) continue;
+      lo = std::min(lo, args.elementCoordinates(r, a));
+      hi = std::max(hi, args.elementCoordinates(r, a));
+    }
+    h = std::max(h, hi - lo);
+  }
+  return h;
+}
+
+// A folded, inverted or clockwise-numbered element, or one whose corners lie
+// in a line, has no usable Jacobian: the run stops instead of printing NaN.
+void PlaneElement2D::CheckJacobian() const {
+  if (J_ <= 1.0E-8f * (h_ * h_)) StopForElement(shared_, "NON-POSITIVE DETERMINATE FOR ELEM");
 }
 
 
@@ -59,6 +83,7 @@ void PlaneElement2D::UsePointSet(int n) {
 void PlaneElement2D::ShapeAt(const ElementArguments& args, int l) {
   QuadShape(xi_[l - 1], eta_[l - 1], args.elementCoordinates, SHP_, J_, args.ndm, nEl_, args.elementConnectivity,
             false, ProgramVariant::Analysis2D);
+  CheckJacobian();
 }
 
 // Integrates the four geometric integrals of every node pair a <= b, then
@@ -141,6 +166,19 @@ void PlaneElement2D::ReportStresses(ElementArguments& args) {
     ComputePointValues(args);
     WriteResultLines();
   }
+  RecordCentreStress(args);
+}
+
+// The stresses at the element centre (0, 0), for the result files (only
+// while they collect results). The family has no out-of-plane stress: zz is 0.
+void PlaneElement2D::RecordCentreStress(const ElementArguments& args) {
+  if (shared_.results == nullptr) return;
+  QuadShape(0.0f, 0.0f, args.elementCoordinates, SHP_, J_, args.ndm, nEl_, args.elementConnectivity, false,
+            ProgramVariant::Analysis2D);
+  CheckJacobian();
+  ComputePointValues(args);
+  const float stress[6] = {p_.sxx, p_.syy, 0.0f, p_.txy, 0.0f, 0.0f};
+  shared_.results->recordStress(shared_.currentElement.number, stress);
 }
 
 // Two blank lines, the heading, and the two result lines of one point.

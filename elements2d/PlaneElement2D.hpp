@@ -26,12 +26,15 @@ class PlaneElement2D {
   static int Order(float value) { return value == 2.0f ? 2 : 3; }
   void UsePointSet(int n);
   void ShapeAt(const ElementArguments& a, int l);
+  float ElementSize(const ElementArguments& a) const;
+  void CheckJacobian() const;
   int Row(const ElementArguments& a, int node) const { return (node - 1) * a.ndf + 1; }
 
   void FormStiffness(ElementArguments& a);
   void ComputePointValues(const ElementArguments& a);
   void ReportStresses(ElementArguments& a);
   void WriteResultLines();
+  void RecordCentreStress(const ElementArguments& args);
   void FormResidual(ElementArguments& a);
   void AddFaceLoads(ElementArguments& a);
 
@@ -50,6 +53,7 @@ class PlaneElement2D {
   // Shape functions of the current point: SHP(1..3, a) = dN/dx, dN/dy, N.
   float SHP_[9][3] = {};
   float J_ = 0.0f;
+  float h_ = 0.0f;  // largest coordinate spread of the element's nodes
 
   PointValues p_;
 };

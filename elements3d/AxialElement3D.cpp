@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/run/Stop.hpp"
+#include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
 
 namespace fea {
@@ -153,6 +154,7 @@ void AxialElement3D::ReportStresses() {
                 .exponent(strain_, 13, 4)
                 .exponent(isTruss() ? stress_ : stretch_, 13, 4)
                 .exponent(force_, 13, 4));
+  if (shared_.results != nullptr) shared_.results->recordAxialForce(e.number, force_);
 }
 
 }  // namespace fea

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/run/Stop.hpp"
+#include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/ElementGeometry.hpp"
 
@@ -319,6 +320,14 @@ void BeamElement3D::ReportStresses() {
   endB.blanks(29).text("B-END").blanks(2);
   for (int c = FX; c <= MZ; ++c) endB.general(F_[c][EndB], 12, 4).blanks(1);
   out.write(endB);
+  if (shared_.results != nullptr) {
+    float forcesA[6], forcesB[6];
+    for (int c = FX; c <= MZ; ++c) {
+      forcesA[c] = F_[c][EndA];
+      forcesB[c] = F_[c][EndB];
+    }
+    shared_.results->recordEndForces(e.number, forcesA, forcesB);
+  }
 }
 
 }  // namespace fea

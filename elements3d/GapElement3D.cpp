@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/run/Stop.hpp"
+#include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/GapReport.hpp"
 
@@ -31,6 +32,9 @@ void GapElement3D::operator()(ElementArguments& a) {
       CheckArraySizes(a);
       CurrentGap(a);
       WriteGapResult(*shared_.listing, shared_.currentElement, g_, F_, UpdateGapStatus(shared_.gapStatus, g_));
+      if (shared_.results != nullptr) {
+        shared_.results->recordGap(shared_.currentElement.number, g_ > 0.0f ? kGapOpen : kGapClosed, g_, F_);
+      }
       break;
     default:  // codes 1, 2 and 5: nothing to do
       break;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/run/Stop.hpp"
+#include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/ElementGeometry.hpp"
 #include "elements3d/DktBending.hpp"
@@ -52,8 +53,11 @@ void PlateElement3D::operator()(ElementArguments& a) {
 // the node stride ndf: anything but six dofs per node, or element arrays
 // shorter than 18, would misread or run past them.
 void PlateElement3D::CheckArraySizes(const ElementArguments& a) const {
-  if (a.ndf == 6 && a.nst >= 18) return;
-  StopForElement(shared_, "SHELL ELEMENT NEEDS NDF = 6, NST >= 18 FOR ELEM");
+  if (a.ndf != 6 || a.nst < 18) StopForElement(shared_, "SHELL ELEMENT NEEDS NDF = 6, NST >= 18 FOR ELEM");
+  // The three corners are node entries 1 to 3, all of them given.
+  if (a.elementConnectivity.rows() - 3 < 3 || shared_.currentElement.activeNodeCount != 3) {
+    StopForElement(shared_, "SHELL ELEMENT NEEDS 3 NODES FOR ELEM");
+  }
 }
 
 // Coincident corners or corners in a line leave the element plane, the
@@ -336,6 +340,8 @@ void PlateElement3D::ReportStresses(const ElementArguments& a) {
   WriteSurfaceLine("TOP:", top);
   WriteSurfaceLine("MID:", mid);
   WriteSurfaceLine("BOT:", bottom);
+  // The result files take the membrane (MID) stresses, turned to global axes.
+  if (shared_.results != nullptr) shared_.results->recordLocalPlaneStress(e.number, T_, mid);
 }
 
 // One surface line: sx, sy, txy, S1, S2 and the angle.

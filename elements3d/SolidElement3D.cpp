@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/run/Stop.hpp"
+#include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/ElementGeometry.hpp"
 
@@ -390,6 +391,7 @@ void SolidElement3D::ReportStresses(ElementArguments& a) {
     StressAtPoint(a, 0.0f, 0.0f, 0.0f, nodeCount, thermalStrain);
     PrincipalStress3D(sigma_, principal_);
     PrintPoint();
+    RecordCentreStress(a, nodeCount, thermalStrain);
     return;
   }
   for (int i = 0; i < n; ++i) {
@@ -401,6 +403,15 @@ void SolidElement3D::ReportStresses(ElementArguments& a) {
       }
     }
   }
+  RecordCentreStress(a, nodeCount, thermalStrain);
+}
+
+// The stress at the element centre, for the result files (only while they
+// collect results); the stress order is that of sigma_: xx, yy, zz, xy, yz, xz.
+void SolidElement3D::RecordCentreStress(const ElementArguments& a, int nodeCount, float thermalStrain) {
+  if (shared_.results == nullptr) return;
+  StressAtPoint(a, 0.0f, 0.0f, 0.0f, nodeCount, thermalStrain);
+  shared_.results->recordStress(shared_.currentElement.number, sigma_);
 }
 
 // One result block: the element identity, the stresses, the principal

@@ -41,6 +41,7 @@ class SolidElement3D {
   void StressAtPoint(const ElementArguments& a, float xi, float eta, float zeta, int nodeCount,
                      float thermalStrain);
   void PrintPoint();
+  void RecordCentreStress(const ElementArguments& a, int nodeCount, float thermalStrain);
   void ApplyFacePressures(ElementArguments& a);
   void FacePressure(ElementArguments& a, const int corner[4], float q);
 

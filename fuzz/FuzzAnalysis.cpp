@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes as a model file through a whole analysis (reader,
 // numbering, element loop, solver and the solution commands) of one program,
-// with the listing and the screen kept in memory. Error stops are expected
-// outcomes; crashes, hangs and sanitizer reports are faults.
+// with the listing and the screen checked and discarded. Error stops are
+// expected outcomes; crashes, hangs, sanitizer reports, entries outside a
+// table, broken listing records and stops without a message are faults.
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,11 +24,38 @@
 
 namespace {
 
-// Counts records and discards them, so that long runs stay small.
-class DiscardingSink : public fea::LineSink {
+// Aborts the run: a listing or a stop that breaks the rules below is a fault
+// as much as a crash is.
+[[noreturn]] void Fault(const char* what) {
+  std::fprintf(stderr, "fault: %s\n", what);
+  std::abort();
+}
+
+// Checks every record and discards it, so that long runs stay small: no
+// record may hold a line break of its own, and every page starts with the
+// whole header (heading, 80-character title, empty record).
+class CheckingSink : public fea::LineSink {
  public:
-  void record(std::string_view record) override { bytes += record.size() + 2; }
-  std::size_t bytes = 0;
+  explicit CheckingSink(bool pages) : pages_(pages) {}
+  void record(std::string_view record) override {
+    if (record.find_first_of("\r\n") != std::string_view::npos) Fault("a record holds a line break");
+    if (!pages_) return;
+    if (headerLeft_ == 2 && (record.size() != 81 || record[0] != ' ')) Fault("a page header has no title record");
+    if (headerLeft_ == 1 && !record.empty()) Fault("a page header has no empty record");
+    if (headerLeft_ > 0) {
+      --headerLeft_;
+    } else if (!record.empty() && record[0] == '1') {
+      if (record != kHeading) Fault("a new page does not start with the heading");
+      headerLeft_ = 2;
+    }
+  }
+  bool midHeader() const { return headerLeft_ > 0; }
+
+ private:
+  static constexpr std::string_view kHeading =
+      "1 VESKA  ANALYSIS MODULE  VERSION 1.1                                            ";
+  bool pages_;
+  int headerLeft_ = 0;
 };
 
 // A STAT command may legitimately ask for millions of load steps; such runs
@@ -53,10 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (AsksForALongRun(text)) return 0;
   fea::ModelFile file;
   file.setText(text);
-  DiscardingSink listing, screen;
+  CheckingSink listing(true), screen(false);
   try {
     fea::RunAnalysis(FUZZ_PROGRAM, file, "fuzz.dat", listing, screen, 16000);
-  } catch (const fea::ProgramStop&) {
+  } catch (const fea::ProgramStop& stop) {
+    if (stop.status != 1) Fault("an error stop without status 1");
+    if (stop.message.empty()) Fault("an error stop without a message");
+    if (stop.message.find_first_of("\r\n") != std::string::npos) Fault("a stop message of more than one line");
   }
+  if (listing.midHeader()) Fault("the listing ends inside a page header");
   return 0;
 }

@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Builds both programs and the test suite, and runs every test.
+# Builds both programs and the test suite and runs every test; then runs the
+# whole suite again built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (that build also checks every array entry against its table), and fuzzes
+# both programs for half a minute each as a smoke test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/ensure-packages.sh
+# python3-vtk9: the result files of PLOT are read back with VTK's own reader.
+bash scripts/ensure-packages.sh clang libclang-rt-dev python3 python3-vtk9
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=ON >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTS=ON \
+  -DENABLE_SANITIZERS=ON >/dev/null
+cmake --build build-sanitize
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+
+bash scripts/fuzz.sh 30

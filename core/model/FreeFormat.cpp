@@ -125,10 +125,33 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
+namespace {
+
+// The text found is quoted from the model file: control characters in it are
+// shown as \xNN, so that the message stays one line and sends nothing to the
+// terminal but text.
+std::string Shown(const std::string& text) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string shown;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xf];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
 void ReportInputError(int lineNumber, const std::string& statement, const std::string& found,
                       const std::string& expected) {
   StopWithInputError("Input error at line " + std::to_string(lineNumber) + " of the model file, reading " + statement +
-                     ": found " + found + ", expected " + expected + ".");
+                     ": found " + Shown(found) + ", expected " + expected + ".");
 }
 
 ListRead::ListRead(ModelFile& file, std::string statement) : file_(file), statement_(std::move(statement)) {}

@@ -3,6 +3,7 @@
 #include <istream>
 #include <new>
 #include <ostream>
+#include <string>
 
 #include "core/model/ArrayLayout.hpp"
 #include "core/model/FreeFormat.hpp"
@@ -33,6 +34,17 @@ std::string Trimmed(const std::string& text) {
   if (first == std::string::npos) return std::string();
   const std::size_t last = text.find_last_not_of(' ');
   return text.substr(first, last - first + 1);
+}
+
+// The title heads every listing page: control characters in it (a carriage
+// return inside the line, a form feed, an escape) would break the listing's
+// lines and pages, so they print as blanks.
+std::string PrintableTitle(const std::string& line) {
+  std::string title = Padded(line, 80);
+  for (char& c : title) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  }
+  return title;
 }
 
 void ShowBanner(const ProgramProfile& profile, LineSink& screen, std::int32_t storageLimit) {
@@ -134,16 +146,17 @@ void FirstPage(LineSink& listing, const SharedRecords& s, const std::string& inp
 }  // namespace
 
 void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::string& inputName, LineSink& listing,
-                 LineSink& screen, std::int32_t storageLimit) {
+                 LineSink& screen, std::int32_t storageLimit, const std::string& listingPath) {
   SharedRecords shared;
   shared.listing = &listing;
   shared.screen = &screen;
+  shared.listingPath = listingPath;
   std::string title;
   if (!file.next(title)) {
     screen.write(Line(' ').text("End of data on input file - terminating analysis"));
     return;
   }
-  shared.title = Padded(title, 80);
+  shared.title = PrintableTitle(title);
   ReadDate(shared.clock.year, shared.clock.month, shared.clock.day);
   ReadTime(shared.clock.hour, shared.clock.minute, shared.clock.second, shared.clock.hundredth);
   ModelControl control;
@@ -151,6 +164,12 @@ void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::stri
   CheckModelDimension(profile, screen, control.dimensionCount);
   FirstPage(listing, shared, inputName, control);
   CheckControlCounts(control);
+  // Every element family of both programs joins two nodes or more and reads
+  // node 2: with one node per element it would read past the element tables.
+  if (control.nodesPerElement < 2) {
+    StopWithInputError("Input error in the control line of the model file: nodesPerElement = " +
+                       std::to_string(control.nodesPerElement) + ", must be at least 2.");
+  }
 
   ArrayLayout layout = LayoutInputArrays(control);
   screen.write(Line(' ').text("Memory check for input data storage requirements"));
@@ -191,13 +210,14 @@ int ProgramEntry(const ProgramProfile& profile, const std::vector<std::string>& 
     CursorTo(screen, 20, 1);
     screen.write(Line('+').blanks(70));
     screen.write(Line(' ').blanks(70));
+    std::string listingName;
     for (;;) {
-      const std::string listingName = dialogue.ask(12, "Enter name of output file: ", kListingChannel);
+      listingName = dialogue.ask(12, "Enter name of output file: ", kListingChannel);
       if (listing.open(listingName)) break;
       ReportOpenError(screen, listingName);
     }
     ClearScreen(screen);
-    RunAnalysis(profile, file, inputName, listing, screen, storageLimit);
+    RunAnalysis(profile, file, inputName, listing, screen, storageLimit, listingName);
   } catch (const ProgramStop& stop) {
     status = stop.status;
     message = stop.message;

@@ -27,9 +27,11 @@ inline constexpr std::int32_t kDefaultStorageLimit = 16000;
 
 // The whole analysis of one model file, after the files are open. Returns
 // normally at the end of the command program or for an empty model file;
-// error stops throw ProgramStop.
+// error stops throw ProgramStop. `listingPath` names the listing file, beside
+// which the PLOT command writes its result files; without one (an in-memory
+// run) PLOT writes no file.
 void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::string& inputName, LineSink& listing,
-                 LineSink& screen, std::int32_t storageLimit);
+                 LineSink& screen, std::int32_t storageLimit, const std::string& listingPath = std::string());
 
 // The program entry: dialogue, analysis, stop. Returns the exit status.
 int ProgramEntry(const ProgramProfile& profile, const std::vector<std::string>& arguments, std::istream& keyboard,

@@ -12,6 +12,8 @@
 
 namespace fea {
 
+class ElementResults;
+
 // Only 3, 4 and 6 are ever issued; routines return at once for 1, 2 and 5.
 enum ElementOperation : std::int32_t {
   FormStiffness = 3,
@@ -79,6 +81,12 @@ struct SharedRecords {
   std::string title;  // the model file's first line, 80 characters
   LineSink* listing = nullptr;
   LineSink* screen = nullptr;
+  // The listing file's name, beside which PLOT writes the result files;
+  // empty for a run without a listing file (no result files are written).
+  std::string listingPath;
+  // Set only while PLOT collects element results: the families then record
+  // theirs during ReportStresses (core/solution/ElementResults.hpp).
+  ElementResults* results = nullptr;
 };
 
 // The single element routine of a program (its dispatcher).

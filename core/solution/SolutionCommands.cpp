@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/model/FreeFormat.hpp"
+#include "core/output/PlotCommand.hpp"
 #include "core/solution/ElementLoop.hpp"
 #include "core/solution/ProfileSolver.hpp"
 #include "core/solution/ResultListings.hpp"
@@ -11,9 +12,10 @@
 namespace fea {
 namespace {
 
-constexpr std::array<std::string_view, 24> kKeywords = {
-    "TOL ", "DT  ", "STRE", "DISP", "STIF", "LOAD", "LOOP", "NEXT", "PROP", "DATA", "TIME", "CONV",
-    "SOLV", "LMAS", "CMAS", "BCDA", "EIGE", "EXCD", "UTAN", "REAC", "CHEC", "END ", "STAT", "DYNA"};
+// PLOT, behind the 24 commands of the language, writes the result files.
+constexpr std::array<std::string_view, 25> kKeywords = {
+    "TOL ", "DT  ", "STRE", "DISP", "STIF", "LOAD", "LOOP", "NEXT", "PROP", "DATA", "TIME", "CONV", "SOLV",
+    "LMAS", "CMAS", "BCDA", "EIGE", "EXCD", "UTAN", "REAC", "CHEC", "END ", "STAT", "DYNA", "PLOT"};
 
 struct CommandLine {
   std::string text;
@@ -113,6 +115,7 @@ void SolutionCommandInterpreter(AnalysisRun& run) {
   SolutionState state;
   state.firstFree = run.layout.firstFree;
   state.nodalDofCount = run.control.dofPerNode * run.control.nodeCount;
+  std::int32_t plots = 0;
   CommandLine command;
   while (ReadCommandLine(run.file, command)) {
     const int number = KeywordNumber(command.keyword);
@@ -147,6 +150,8 @@ void SolutionCommandInterpreter(AnalysisRun& run) {
       PropCommand(run, command.field[0]);
     } else if (keyword == "STAT") {
       StaticSolution(run, state);
+    } else if (keyword == "PLOT") {
+      PlotCommand(run, ++plots);
     }
     ++state.commandCounter;
   }

@@ -99,6 +99,15 @@ ProcessResult RunProgram(int dimension, const std::string& model, const std::str
   std::ostringstream bytes;
   bytes << listing.rdbuf();
   result.listing = bytes.str();
+  listing.close();
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name == modelPath || name == listingPath) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    result.files[name] = content.str();
+  }
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(dir);
   return result;

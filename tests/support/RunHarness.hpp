@@ -1,6 +1,7 @@
 #pragma once
 // Runs whole analyses inside the test process: a model given as text, the
 // listing and the screen captured in memory, the stop (if any) caught.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct ProcessResult {
   std::string out;      // standard output (the screen)
   std::string err;      // standard error
   std::string listing;  // the listing file's bytes
+  // Every other file the run left in its directory (name -> bytes).
+  std::map<std::string, std::string> files;
 };
 
 // Runs the program entry in-process: the model is written to a temporary
