@@ -8,10 +8,6 @@
 #include "elements/common/ElementStop.hpp"
 
 namespace fea {
-namespace {
-
-}  // namespace
-
 void AxialElement2D::operator()(ElementArguments& a) {
   using Op = ElementOperation;
   if (a.operation != Op::FormStiffness && a.operation != Op::ReportStresses && a.operation != Op::FormResidual) return;

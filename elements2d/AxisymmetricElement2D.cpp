@@ -7,6 +7,7 @@
 #include "core/run/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
+#include "elements/common/ResultLines.hpp"
 
 namespace fea {
 
@@ -291,14 +292,7 @@ void AxisymmetricElement2D::WriteHeading() const {
 void AxisymmetricElement2D::WriteResults(float sigmaMax, float sigmaMin, float angle) const {
   const CurrentElement& e = shared_.currentElement;
   Line stresses(' ');
-  stresses.blanks(2)
-      .integer(e.number, 4)
-      .blanks(3)
-      .integer(e.material, 4)
-      .blanks(3)
-      .integer(e.propertySet, 4)
-      .blanks(3)
-      .integer(e.type, 4)
+  ElementIdentity(stresses.blanks(2), e)
       .blanks(2);
   for (const float v : {sig_[1], sig_[2], sig_[3], sig_[4], sigmaMax, sigmaMin, angle}) {
     stresses.blanks(1).general(v, 12, 5);

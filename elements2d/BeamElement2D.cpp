@@ -6,12 +6,9 @@
 #include "core/run/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
+#include "elements/common/ResultLines.hpp"
 
 namespace fea {
-namespace {
-
-}  // namespace
-
 void BeamElement2D::operator()(ElementArguments& a) {
   using Op = ElementOperation;
   if (a.operation != Op::FormStiffness && a.operation != Op::ReportStresses && a.operation != Op::FormResidual) return;
@@ -197,14 +194,7 @@ void BeamElement2D::ReportStresses() {
                 .blanks(11)
                 .text("MZ2"));
   Line result(' ');
-  result.blanks(2)
-      .integer(e.number, 4)
-      .blanks(3)
-      .integer(e.material, 4)
-      .blanks(3)
-      .integer(e.propertySet, 4)
-      .blanks(3)
-      .integer(e.type, 4)
+  ElementIdentity(result.blanks(2), e)
       .blanks(9);
   for (const float force : {f_.FX1, f_.FY1, f_.MZ1, f_.FX2, f_.FY2, f_.MZ2}) result.general(force, 13, 4).blanks(1);
   out.write(result);

@@ -6,6 +6,7 @@
 #include "core/run/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
+#include "elements/common/ResultLines.hpp"
 
 namespace fea {
 
@@ -142,15 +143,7 @@ void AxialElement3D::ReportStresses() {
     out.write(Line(' ').blanks(2).text("ELEM").blanks(4).text("MATL").blanks(4).text("PROP").blanks(4).text("TYPE")
                   .blanks(4).text("STRAIN").blanks(7).text("STRETCH").blanks(7).text("FORCE"));
   }
-  out.write(Line(' ')
-                .blanks(2)
-                .integer(e.number, 4)
-                .blanks(3)
-                .integer(e.material, 4)
-                .blanks(3)
-                .integer(e.propertySet, 4)
-                .blanks(3)
-                .integer(e.type, 4)
+  out.write(ElementIdentity(Line(' ').blanks(2), e)
                 .exponent(strain_, 13, 4)
                 .exponent(isTruss() ? stress_ : stretch_, 13, 4)
                 .exponent(force_, 13, 4));

@@ -6,6 +6,7 @@
 #include "core/run/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
+#include "elements/common/ResultLines.hpp"
 #include "elements/common/ElementGeometry.hpp"
 
 namespace fea {
@@ -303,14 +304,7 @@ void BeamElement3D::ReportStresses() {
                 .blanks(13).text("FX").blanks(11).text("FY").blanks(11).text("FZ")
                 .blanks(11).text("MX").blanks(11).text("MY").blanks(11).text("MZ"));
   Line endA(' ');
-  endA.blanks(2)
-      .integer(e.number, 4)
-      .blanks(3)
-      .integer(e.material, 4)
-      .blanks(3)
-      .integer(e.propertySet, 4)
-      .blanks(3)
-      .integer(e.type, 4)
+  ElementIdentity(endA.blanks(2), e)
       .blanks(2)
       .text("A-END")
       .blanks(2);

@@ -6,6 +6,7 @@
 #include "core/run/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
+#include "elements/common/ResultLines.hpp"
 #include "elements/common/ElementGeometry.hpp"
 #include "elements3d/DktBending.hpp"
 
@@ -304,14 +305,7 @@ void PlateElement3D::ReportStresses(const ElementArguments& a) {
                              .text("TYPE")
                              .blanks(40)
                              .text("CENTROIDAL STRESSES"));
-  shared_.listing->write(Line(' ')
-                             .integer(e.number, 4)
-                             .blanks(3)
-                             .integer(e.material, 4)
-                             .blanks(3)
-                             .integer(e.propertySet, 4)
-                             .blanks(3)
-                             .integer(e.type, 4)
+  shared_.listing->write(ElementIdentity(Line(' '), e)
                              .blanks(13)
                              .text("SX")
                              .blanks(14)
