@@ -166,4 +166,19 @@ bool CollectResults(AnalysisRun& run, ResultModel& model) {
   return complete;
 }
 
+std::string XmlText(const std::string& text, bool insideComment) {
+  std::string s;
+  for (const char ch : text) {
+    switch (ch) {
+      case '&': s += "&amp;"; break;
+      case '<': s += "&lt;"; break;
+      case '>': s += "&gt;"; break;
+      case '"': s += insideComment ? "\"" : "&quot;"; break;
+      case '-': s += insideComment && !s.empty() && s.back() == '-' ? " -" : "-"; break;
+      default: s += static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) >= 0x7f ? '?' : ch; break;
+    }
+  }
+  return s;
+}
+
 }  // namespace fea

@@ -50,4 +50,8 @@ struct ResultModel {
 // restored, when an element routine stops the run during the passes.
 bool CollectResults(AnalysisRun& run, ResultModel& model);
 
+// A text as XML character data: markup characters escaped, control and
+// non-ASCII bytes shown as '?'; inside a comment no "--" may appear either.
+std::string XmlText(const std::string& text, bool insideComment = false);
+
 }  // namespace fea

@@ -40,20 +40,6 @@ std::string Number(double value, const char* format = "%.2f") {
   return text;
 }
 
-std::string Escaped(const std::string& text) {
-  std::string s;
-  for (const char ch : text) {
-    switch (ch) {
-      case '&': s += "&amp;"; break;
-      case '<': s += "&lt;"; break;
-      case '>': s += "&gt;"; break;
-      case '"': s += "&quot;"; break;
-      default: s += static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) >= 0x7f ? '?' : ch; break;
-    }
-  }
-  return s;
-}
-
 // Blue through green and yellow to red over 0..1.
 std::string Colour(double t) {
   static const double stops[5][3] = {{49, 54, 149}, {69, 117, 180}, {26, 152, 80}, {253, 174, 97}, {215, 48, 39}};
@@ -254,11 +240,11 @@ void WriteSvg(std::ostream& out, const ResultModel& model) {
   out << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << Number(canvas.width(), "%.0f")
       << "\" height=\"" << Number(canvas.height(), "%.0f") << "\" viewBox=\"0 0 " << Number(canvas.width(), "%.0f") << " "
       << Number(canvas.height(), "%.0f") << "\">\n";
-  out << "  <title>" << Escaped(model.title) << "</title>\n";
+  out << "  <title>" << XmlText(model.title) << "</title>\n";
   out << "  <rect x=\"0\" y=\"0\" width=\"" << Number(canvas.width(), "%.0f") << "\" height=\""
       << Number(canvas.height(), "%.0f") << "\" fill=\"#ffffff\"/>\n";
   out << "  <g id=\"caption\" font-family=\"sans-serif\" fill=\"#222222\">\n";
-  out << "    <text x=\"" << Number(kMargin) << "\" y=\"22\" font-size=\"14\" font-weight=\"bold\">" << Escaped(model.title)
+  out << "    <text x=\"" << Number(kMargin) << "\" y=\"22\" font-size=\"14\" font-weight=\"bold\">" << XmlText(model.title)
       << "</text>\n";
   out << "    <text x=\"" << Number(kMargin) << "\" y=\"42\" font-size=\"12\">";
   if (factor > 0.0f) {

@@ -123,27 +123,13 @@ void Cells(Writer& w, std::ostream& out, const ResultModel& model) {
   out << "      </Cells>\n";
 }
 
-std::string Escaped(const std::string& text) {
-  std::string s;
-  for (const char ch : text) {
-    switch (ch) {
-      case '&': s += "&amp;"; break;
-      case '<': s += "&lt;"; break;
-      case '>': s += "&gt;"; break;
-      case '-': s += (!s.empty() && s.back() == '-') ? " -" : "-"; break;  // no "--" inside a comment
-      default: s += static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) >= 0x7f ? '?' : ch; break;
-    }
-  }
-  return s;
-}
-
 }  // namespace
 
 void WriteVtu(std::ostream& out, const ResultModel& model) {
   Writer w(out);
   out << "<?xml version=\"1.0\"?>\n";
   out << "<VTKFile type=\"UnstructuredGrid\" version=\"0.1\" byte_order=\"LittleEndian\">\n";
-  out << "  <!-- " << Escaped(model.title) << " -->\n";
+  out << "  <!-- " << XmlText(model.title, true) << " -->\n";
   out << "  <UnstructuredGrid>\n";
   out << "    <FieldData>\n";
   out << "      <DataArray type=\"Float32\" Name=\"LoadFactor\" NumberOfTuples=\"1\" format=\"ascii\">"
