@@ -1,11 +1,21 @@
 #include "core/model/WorkingArea.hpp"
 
+#include <cstdlib>
+#include <new>
+
 #if defined(FEA_CHECKED_ARRAYS)
 #include <cstdio>
 #include <cstdlib>
 #endif
 
 namespace fea {
+
+WorkingArea::WorkingArea(int limit)
+    : limit_(limit), words_(static_cast<Word*>(std::calloc(static_cast<std::size_t>(limit) + 1, sizeof(Word)))) {
+  if (!words_) throw std::bad_alloc();
+}
+
+void WorkingArea::Release::operator()(Word* words) const { std::free(words); }
 
 #if defined(FEA_CHECKED_ARRAYS)
 void ReportEntryOutsideView(long offset, long extent, long rows) {

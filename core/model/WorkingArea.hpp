@@ -3,7 +3,7 @@
 // 32-bit integer or a single-precision real; arrays in it are 1-based and
 // column-major views.
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace fea {
 
@@ -70,7 +70,7 @@ using IntArray = WordArray<std::int32_t, &Word::i>;
 
 class WorkingArea {
  public:
-  explicit WorkingArea(int limit) : limit_(limit), words_(static_cast<std::size_t>(limit) + 1) {}
+  explicit WorkingArea(int limit);
   int limit() const { return limit_; }
   Word* at(int position) { return &words_[static_cast<std::size_t>(position) - 1]; }
   // Views from a base: `extent` words when given, else up to the end of the pool.
@@ -82,8 +82,14 @@ class WorkingArea {
  private:
   long Extent(int base, long extent) const { return extent >= 0 ? extent : static_cast<long>(limit_) - base + 1; }
 
+  struct Release {
+    void operator()(Word* words) const;
+  };
+
   int limit_;
-  std::vector<Word> words_;  // one spare word behind the limit
+  // Zeroed storage from the system, so that a large pool costs only the
+  // pages a model touches; one spare word behind the limit.
+  std::unique_ptr<Word[], Release> words_;
 };
 
 }  // namespace fea
