@@ -221,14 +221,14 @@ TEST(TrussAnalysis, SpecifiedDisplacementScalesWithTheLoadFactor) {
     e.members = {{1, {d, d, 100 * d}}, {2, {0, 0, 0}}};
     e.reactions = {{-100 * d, 0, 0}, {100 * d, 0, 0}, {0, 0, 0}};
     e.tolerance = 1e-6;
-    ExpectResults(Analyse(3, WithCommands("specified_displacement_chain.dat", c.commands)), e);
+    ExpectResults(Analyse(3, WithCommands("prescribed_displacement_chain.dat", c.commands)), e);
   }
 }
 
 // The ramp of STAT after PROP 0 moves the specified node by 0.01 in
 // iteration 1 and 0.02 in iteration 2; the free end follows each time.
 TEST(TrussAnalysis, SpecifiedDisplacementRampedByStat) {
-  const AnalysisResult r = Analyse(3, WithCommands("specified_displacement_chain.dat",
+  const AnalysisResult r = Analyse(3, WithCommands("prescribed_displacement_chain.dat",
                                                    {Command("PROP"), Command("STAT", {"2", "0", "1", "0", "2"})}));
   ASSERT_FALSE(r.stopped) << r.stopMessage;
   for (int i = 1; i <= 2; ++i) {
@@ -253,8 +253,8 @@ TEST(TrussAnalysis, ModelWithoutFreeDofs) {
   e.members = {{1, {0.1, 0.1, 10}}};
   e.reactions = {{-10, 0, 0}, {10, 0, 0}};
   e.tolerance = 1e-6;
-  ExpectBothWays("all_dofs_specified_spring.dat", e);
-  const AnalysisResult r = Analyse(3, WithCommands("all_dofs_specified_spring.dat", kStat));
+  ExpectBothWays("all_dofs_prescribed_spring.dat", e);
+  const AnalysisResult r = Analyse(3, WithCommands("all_dofs_prescribed_spring.dat", kStat));
   std::vector<std::string> memory;
   for (const std::string& record : r.screen) {
     if (record.find("MEMORY REQD:") != std::string::npos) memory.push_back(record);
