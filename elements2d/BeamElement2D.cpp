@@ -6,6 +6,7 @@
 #include "core/run/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
+#include "elements/common/MemberAxis.hpp"
 #include "elements/common/ResultLines.hpp"
 
 namespace fea {
@@ -45,14 +46,10 @@ void BeamElement2D::CheckDataModel(const ElementArguments& a) const {
 }
 
 void BeamElement2D::MemberAxis(const ElementArguments& a) {
-  const RealArray& X = a.elementCoordinates;
-  const float dx = X(1, 2) - X(1, 1);
-  const float dy = X(2, 2) - X(2, 1);
-  L_ = std::pow(dx * dx + dy * dy, 0.5f);
-  // A member without length has no axis.
-  if (L_ == 0.0f) StopForElement(shared_, "COINCIDENT END NODES FOR ELEM");
-  cx_ = dx / L_;
-  cy_ = dy / L_;
+  float v[3];
+  ::fea::MemberAxis(shared_, a.elementCoordinates, 2, L_, v);
+  cx_ = v[0];
+  cy_ = v[1];
   const float E = a.materialRow(1);
   const float A = a.propertyRow(1);
   const float I = a.propertyRow(2);

@@ -6,6 +6,7 @@
 #include "core/run/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
+#include "elements/common/MemberAxis.hpp"
 #include "elements/common/ResultLines.hpp"
 
 namespace fea {
@@ -49,11 +50,7 @@ void AxialElement3D::CheckArraySizes(const ElementArguments& a) const {
 // d, L, the unit axis v and the axial stiffness k_ax; coincident end nodes
 // leave the axis undefined and stop the run.
 void AxialElement3D::MemberAxis(const ElementArguments& a) {
-  const RealArray& X = a.elementCoordinates;
-  for (int i = 1; i <= 3; ++i) d_[i - 1] = i <= a.ndm ? X(i, 2) - X(i, 1) : 0.0f;
-  L_ = std::pow(d_[0] * d_[0] + d_[1] * d_[1] + d_[2] * d_[2], 0.5f);
-  if (L_ == 0.0f) StopForElement(shared_, "COINCIDENT END NODES FOR ELEM");
-  for (int i = 0; i < 3; ++i) v_[i] = d_[i] / L_;
+  ::fea::MemberAxis(shared_, a.elementCoordinates, a.ndm, L_, v_);
   if (isTruss()) {
     const float E = a.materialRow(1);
     const float A = a.propertyRow(1);

@@ -23,7 +23,6 @@ class AxialElement3D {
 
   SharedRecords& shared_;
   // Scratch of the current call.
-  float d_[3] = {};   // X(.,2) - X(.,1)
   float v_[3] = {};   // unit axis: direction cosines
   float L_ = 0.0f;    // length
   float kAx_ = 0.0f;  // axial stiffness

@@ -6,6 +6,7 @@
 #include "core/run/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
+#include "elements/common/MemberAxis.hpp"
 #include "elements/common/GapReport.hpp"
 
 namespace fea {
@@ -52,12 +53,8 @@ void GapElement3D::CheckArraySizes(const ElementArguments& a) const {
 // acts only for a penetration (g < 0). Coincident nodes leave the axis
 // undefined and stop the run.
 void GapElement3D::CurrentGap(const ElementArguments& a) {
-  const RealArray& X = a.elementCoordinates;
   const RealArray& U = a.elementDisplacements;
-  for (int i = 1; i <= 3; ++i) d_[i - 1] = i <= a.ndm ? X(i, 2) - X(i, 1) : 0.0f;
-  L_ = std::pow(d_[0] * d_[0] + d_[1] * d_[1] + d_[2] * d_[2], 0.5f);
-  if (L_ == 0.0f) StopForElement(shared_, "COINCIDENT END NODES FOR ELEM");
-  for (int i = 0; i < 3; ++i) v_[i] = d_[i] / L_;
+  MemberAxis(shared_, a.elementCoordinates, a.ndm, L_, v_);
   float u1 = 0.0f;
   float u2 = 0.0f;
   for (int i = 1; i <= 3; ++i) {

@@ -20,7 +20,6 @@ class GapElement3D {
 
   SharedRecords& shared_;
   // Scratch of the current call.
-  float d_[3] = {};  // X(.,2) - X(.,1)
   float v_[3] = {};  // unit axis
   float L_ = 0.0f;
   float k_ = 0.0f;   // stiffness of the closed gap
