@@ -3,11 +3,15 @@
 // with the listing and the screen checked and discarded. Error stops are
 // expected outcomes; crashes, hangs, sanitizer reports, entries outside a
 // table, broken listing records and stops without a message are faults.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <string_view>
 
 #include "core/model/FreeFormat.hpp"
@@ -78,6 +82,31 @@ bool AsksForALongRun(const std::string& text) {
 
 }  // namespace
 
+// The result files of PLOT go to a directory of this process, so that the
+// writers are exercised too; each run replaces the files of the last, and the
+// directory goes when the fuzzer ends.
+class ResultDirectory {
+ public:
+  ResultDirectory()
+      : dir_(std::filesystem::temp_directory_path() / ("fuzz-results-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_);
+  }
+  ~ResultDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  std::string listingPath() const { return (dir_ / "fuzz.lst").string(); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+const std::string& ResultListingPath() {
+  static const ResultDirectory directory;
+  static const std::string path = directory.listingPath();
+  return path;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (AsksForALongRun(text)) return 0;
@@ -85,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file.setText(text);
   CheckingSink listing(true), screen(false);
   try {
-    fea::RunAnalysis(FUZZ_PROGRAM, file, "fuzz.dat", listing, screen, 16000);
+    fea::RunAnalysis(FUZZ_PROGRAM, file, "fuzz.dat", listing, screen, 16000, ResultListingPath());
   } catch (const fea::ProgramStop& stop) {
     if (stop.status != 1) Fault("an error stop without status 1");
     if (stop.message.empty()) Fault("an error stop without a message");
