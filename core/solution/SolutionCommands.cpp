@@ -74,6 +74,7 @@ void FormStiffnessMatrix(AnalysisRun& run, SolutionState& state) {
   for (int k = 1; k <= run.control.profileLength; ++k) run.arrays.profileMatrix(k) = FEA_R(0.0);
   ElementLoop(run, FormStiffness, {true, false, false});
   state.stiffnessFormed = true;
+  state.accuracy.RecordStiffnessState(run);
 }
 
 void NodalLoadVector(AnalysisRun& run) {
@@ -90,6 +91,8 @@ void NodalLoadVector(AnalysisRun& run) {
 
 void SolveEquations(AnalysisRun& run, SolutionState& state) {
   const ModelArrays& a = run.arrays;
+  const bool solving = state.loadFormed;
+  if (solving) state.accuracy.RecordRightHandSide(run);
   ProfileSolver(a.profileMatrix, a.forceVector, a.profilePointers, run.control.equationCount, state.stiffnessFormed,
                 state.loadFormed, run.shared.strainEnergyIncrement);
   state.stiffnessFormed = false;
@@ -97,6 +100,7 @@ void SolveEquations(AnalysisRun& run, SolutionState& state) {
     state.loadFormed = false;
     for (int k = 1; k <= run.control.equationCount; ++k) a.totalDisplacements(k) += a.forceVector(k);
   }
+  if (solving) ReportSolutionAccuracy(run, state.accuracy.EstimateRelativeError(run));
 }
 
 void ComputeReactions(AnalysisRun& run) {

@@ -94,6 +94,7 @@ void StaticSolution(AnalysisRun& run, SolutionState& state) {
       TimingLine(run, "STIFFNESS MATRIX CALC FOR ITER", i);
       ElementLoop(run, FormStiffness, {true, false, false});
       state.stiffnessFormed = true;
+      state.accuracy.RecordStiffnessState(run);
     }
     if (ramp) run.shared.loadFactor = static_cast<Real>(i) / static_cast<Real>(n);
     TimingLine(run, "     LOAD VECTOR CALC FOR ITER", i);
