@@ -154,6 +154,27 @@ void HexShape(const RealArray& X, float B[6][24], float N[8], float& detJ, float
   }
 }
 
+namespace {
+
+void PrincipalStressInDouble(const float sigma[6], float& S1, float& S2, float& S3) {
+  const double sx = sigma[0], sy = sigma[1], sz = sigma[2];
+  const double txy = sigma[3], tyz = sigma[4], txz = sigma[5];
+  const double I1 = sx + sy + sz;
+  const double I2 = sx * sy + (sx + sy) * sz - txy * txy - tyz * tyz - txz * txz;
+  const double I3 = sx * sy * sz + 2.0 * txy * txz * tyz - sx * (tyz * tyz) - sy * (txz * txz) - sz * (txy * txy);
+  const double k1 = -I1, k2 = I2, k3 = -I3;
+  const double p = (3.0 * k2 - k1 * k1) / 3.0;
+  const double q = (2.0 * (k1 * k1 * k1) - 9.0 * k1 * k2 + 27.0 * k3) / 27.0;
+  const double r = p == 0.0 ? 0.0 : std::clamp(q / 2.0 * std::sqrt(std::fabs(27.0 / (p * p * p))), -1.0, 1.0);
+  const double phi = std::acos(r);
+  const double m = std::sqrt(std::fabs(p) / 3.0);
+  S1 = static_cast<float>(-2.0 * m * std::cos(phi / 3.0) - k1 / 3.0);
+  S2 = static_cast<float>(-2.0 * m * std::cos(phi / 3.0 + 2.0943951023931953) - k1 / 3.0);
+  S3 = static_cast<float>(-2.0 * m * std::cos(phi / 3.0 + 4.1887902047863905) - k1 / 3.0);
+}
+
+}  // namespace
+
 void PrincipalStress3D(const float sigma[6], float result[6]) {
   const float sx = sigma[0], sy = sigma[1], sz = sigma[2];
   const float txy = sigma[3], tyz = sigma[4], txz = sigma[5];
@@ -171,12 +192,20 @@ void PrincipalStress3D(const float sigma[6], float result[6]) {
     const float k1 = -I1, k2 = I2, k3 = -I3;
     const float p = (3.0f * k2 - k1 * k1) / 3.0f;
     const float q = (2.0f * (k1 * k1 * k1) - 9.0f * k1 * k2 + 27.0f * k3) / 27.0f;
-    const float r = std::clamp(q / 2.0f * std::sqrt(std::fabs(27.0f / (p * p * p))), -1.0f, 1.0f);
-    const float phi = std::acos(r);
-    const float m = std::sqrt(-p / 3.0f);
-    S1 = -2.0f * m * std::cos(phi / 3.0f) - k1 / 3.0f;
-    S2 = -2.0f * m * std::cos(phi / 3.0f + 2.0943952f) - k1 / 3.0f;
-    S3 = -2.0f * m * std::cos(phi / 3.0f + 4.1887903f) - k1 / 3.0f;
+    const float p3 = p * p * p;
+    if (std::isfinite(p3) && p3 != 0.0f && std::isfinite(q)) {
+      const float r = std::clamp(q / 2.0f * std::sqrt(std::fabs(27.0f / p3)), -1.0f, 1.0f);
+      const float phi = std::acos(r);
+      const float m = std::sqrt(-p / 3.0f);
+      S1 = -2.0f * m * std::cos(phi / 3.0f) - k1 / 3.0f;
+      S2 = -2.0f * m * std::cos(phi / 3.0f + 2.0943952f) - k1 / 3.0f;
+      S3 = -2.0f * m * std::cos(phi / 3.0f + 4.1887903f) - k1 / 3.0f;
+    } else {
+      // Stress differences of more than about 5E6 make p cubed overflow in
+      // single precision (and very small ones underflow): the same solution
+      // then runs in double precision, where it cannot.
+      PrincipalStressInDouble(sigma, S1, S2, S3);
+    }
   }
   result[0] = S1;
   result[1] = S2;
