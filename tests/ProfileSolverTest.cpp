@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -711,6 +712,209 @@ TEST(ProfileSolverZeroPivot, EmptyEquationLeavesTheOthersExactlyAlone) {
     EXPECT_EQ(with.K(empty, empty), 0.0f);
     EXPECT_TRUE(with.Untouched());
   }
+}
+
+
+// ---------------------------------------------------------------------------
+// Bit for bit the one-term-at-a-time solver
+// ---------------------------------------------------------------------------
+
+// The solver as first built, kept as the reference: every dot product one
+// running sum, one term after the other, the forward reduction inside the
+// column loop, the back substitution one update at a time.
+template <typename T>
+T ReferenceDotProduct(const T* u, const T* v, std::int32_t n) {
+  T sum = T(0);
+  for (std::int32_t i = 0; i < n; ++i) sum = sum + u[i] * v[i];
+  return sum;
+}
+
+template <typename T>
+void ReferenceProfileSolver(std::vector<T>& av, std::vector<T>& bv, const std::vector<std::int32_t>& Pv,
+                            std::int32_t neq, bool factor, bool solve, T& strainEnergyIncrement) {
+  auto a = [&av](std::int32_t k) -> T& { return av[static_cast<std::size_t>(k - 1)]; };
+  auto b = [&bv](std::int32_t i) -> T& { return bv[static_cast<std::size_t>(i - 1)]; };
+  auto P = [&Pv](std::int32_t j) { return Pv[static_cast<std::size_t>(j - 1)]; };
+  auto At = [](std::vector<T>& x, std::int32_t i) { return x.data() + (i - 1); };
+  strainEnergyIncrement = T(0);
+  std::int32_t jr = 0;
+  for (std::int32_t j = 1; j <= neq; ++j) {
+    const std::int32_t jd = P(j);
+    const std::int32_t jh = jd - jr;
+    const std::int32_t is = j - jh + 2;
+    if (factor && jh > 2) {
+      std::int32_t k = jr + 2;
+      std::int32_t id = P(is - 1);
+      for (std::int32_t i = is; i <= j - 1; ++i) {
+        const std::int32_t ir = id;
+        id = P(i);
+        const std::int32_t ih = std::min(id - ir - 1, i - is + 1);
+        if (ih > 0) a(k) = a(k) - ReferenceDotProduct(At(av, k - ih), At(av, id - ih), ih);
+        k = k + 1;
+      }
+    }
+    if (factor && jh >= 2) {
+      for (std::int32_t i = jr + 1; i <= jd - 1; ++i) {
+        const T piv = a(P(j - jd + i));
+        if (piv != T(0)) {
+          const T g = a(i) / piv;
+          a(jd) = a(jd) - g * a(i);
+          a(i) = g;
+        }
+      }
+    }
+    if (solve && jh >= 2) b(j) = b(j) - ReferenceDotProduct(At(av, jr + 1), At(bv, is - 1), jh - 1);
+    jr = jd;
+  }
+  if (!solve) return;
+  for (std::int32_t i = 1; i <= neq; ++i) {
+    const T piv = a(P(i));
+    if (piv != T(0)) b(i) = b(i) / piv;
+    strainEnergyIncrement = strainEnergyIncrement + piv * b(i) * b(i);
+  }
+  for (std::int32_t j = neq; j >= 2; --j) {
+    const T bj = b(j);
+    const std::int32_t jd = P(j);
+    const std::int32_t jr2 = P(j - 1);
+    if (jd - jr2 > 1) {
+      for (std::int32_t i = j - (jd - jr2) + 1; i <= j - 1; ++i) b(i) = b(i) - a(jd - (j - i)) * bj;
+    }
+  }
+  strainEnergyIncrement = T(0.5) * strainEnergyIncrement;
+}
+
+// A random profile system: column heights from a few shapes (a band with a
+// ragged edge, columns of every height, runs of diagonal-only columns,
+// a column reaching back over almost everything), entries of mixed signs and
+// magnitudes with a share of exact zeros, diagonals that are sometimes
+// dominant, sometimes small, sometimes exactly zero (an equation nothing
+// refers to, or one whose pivot vanishes).
+template <typename T>
+struct RandomProfile {
+  std::vector<std::int32_t> P;
+  std::vector<T> a, b, b2;
+};
+
+template <typename T>
+RandomProfile<T> MakeRandomProfile(int neq, int shape, std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> any(0, 1 << 30);
+  RandomProfile<T> r;
+  std::vector<int> heights;
+  for (int j = 1; j <= neq; ++j) {
+    int h = 0;
+    switch (shape) {
+      case 0: h = std::min(j - 1, 40 + any(rng) % 7 - (j % 5)); break;                    // ragged band
+      case 1: h = any(rng) % j; break;                                                       // anything
+      case 2: h = unit(rng) < 0.3 ? 0 : std::min(j - 1, any(rng) % 25); break;                // many flat columns
+      case 3: h = j % 17 == 0 ? j - 1 : std::min(j - 1, 9 + any(rng) % 3); break;             // narrow, with tall columns
+      default: h = std::min(j - 1, 2 * (j % 13) + 20); break;                                 // saw tooth
+    }
+    heights.push_back(std::max(h, 0));
+  }
+  std::int32_t pointer = 0;
+  for (int h : heights) {
+    pointer += h + 1;
+    r.P.push_back(pointer);
+  }
+  auto value = [&]() -> T {
+    const double u = unit(rng);
+    if (u < 0.15) return T(0);
+    const double magnitude = std::ldexp(0.5 + unit(rng), static_cast<int>(any(rng) % 9) - 4);
+    return static_cast<T>(unit(rng) < 0.5 ? -magnitude : magnitude);
+  };
+  r.a.resize(static_cast<std::size_t>(pointer));
+  for (auto& x : r.a) x = static_cast<T>(0.2) * value();
+  for (int j = 1; j <= neq; ++j) {
+    T& diagonal = r.a[static_cast<std::size_t>(r.P[static_cast<std::size_t>(j - 1)] - 1)];
+    const double u = unit(rng);
+    if (u < 0.04) {  // an empty equation: column and row of zeros
+      const std::int32_t top = r.P[static_cast<std::size_t>(j - 1)] - heights[static_cast<std::size_t>(j - 1)];
+      for (std::int32_t k = top; k <= r.P[static_cast<std::size_t>(j - 1)]; ++k) r.a[static_cast<std::size_t>(k - 1)] = T(0);
+    } else if (u < 0.2) {
+      diagonal = value();  // anything: negative pivots, tiny ones
+    } else {
+      diagonal = static_cast<T>(4.0 + 8.0 * unit(rng));
+    }
+  }
+  // An empty equation's row: zero in every later column reaching over it.
+  for (int j = 1; j <= neq; ++j) {
+    const std::int32_t jd = r.P[static_cast<std::size_t>(j - 1)];
+    if (r.a[static_cast<std::size_t>(jd - 1)] != T(0)) continue;
+    for (int m = j + 1; m <= neq; ++m) {
+      if (m - heights[static_cast<std::size_t>(m - 1)] <= j && unit(rng) < 0.5) {
+        r.a[static_cast<std::size_t>(r.P[static_cast<std::size_t>(m - 1)] - (m - j) - 1)] = T(0);
+      }
+    }
+  }
+  r.b.resize(static_cast<std::size_t>(neq));
+  r.b2.resize(static_cast<std::size_t>(neq));
+  for (auto& x : r.b) x = value();
+  for (auto& x : r.b2) x = value();
+  return r;
+}
+
+template <typename T>
+bool SameBits(const std::vector<T>& x, const std::vector<T>& y) {
+  return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(T)) == 0;
+}
+template <typename T>
+bool SameBits(T x, T y) {
+  return std::memcmp(&x, &y, sizeof(T)) == 0;
+}
+
+template <typename T>
+void ExpectSameBitsAsReference() {
+  std::mt19937 rng(sizeof(T) * 1000 + 14);
+  for (int shape = 0; shape < 5; ++shape) {
+    for (int neq : {1, 2, 3, 7, 8, 9, 16, 17, 31, 64, 150, 400}) {
+      const RandomProfile<T> system = MakeRandomProfile<T>(neq, shape, rng);
+      SCOPED_TRACE(testing::Message() << "shape " << shape << ", " << neq << " equations");
+      // Factor and solve in one call, then solve only for a second load.
+      std::vector<T> aRef = system.a, bRef = system.b, a = system.a, b = system.b;
+      T energyRef = T(-1), energy = T(-2);
+      ReferenceProfileSolver(aRef, bRef, system.P, neq, true, true, energyRef);
+      ProfileSolver(a.data(), b.data(), system.P.data(), neq, true, true, energy);
+      EXPECT_TRUE(SameBits(a, aRef)) << "factors";
+      EXPECT_TRUE(SameBits(b, bRef)) << "solution";
+      EXPECT_TRUE(SameBits(energy, energyRef)) << energy << " against " << energyRef;
+      bRef = system.b2, b = system.b2;
+      ReferenceProfileSolver(aRef, bRef, system.P, neq, false, true, energyRef);
+      ProfileSolver(a.data(), b.data(), system.P.data(), neq, false, true, energy);
+      EXPECT_TRUE(SameBits(b, bRef)) << "solution with the factors";
+      EXPECT_TRUE(SameBits(energy, energyRef));
+      // Factor only: the right-hand side stays as it is.
+      a = system.a, b = system.b;
+      ProfileSolver(a.data(), b.data(), system.P.data(), neq, true, false, energy);
+      std::vector<T> aOnly = system.a, bOnly = system.b;
+      ReferenceProfileSolver(aOnly, bOnly, system.P, neq, true, false, energyRef);
+      EXPECT_TRUE(SameBits(a, aOnly) && SameBits(b, system.b)) << "factor only";
+      EXPECT_EQ(energy, T(0));
+    }
+  }
+}
+
+TEST(ProfileSolverBits, SinglePrecisionMatchesTheOneTermAtATimeSolver) { ExpectSameBitsAsReference<float>(); }
+TEST(ProfileSolverBits, DoublePrecisionMatchesTheOneTermAtATimeSolver) { ExpectSameBitsAsReference<double>(); }
+
+// The views of the working area reach the same arithmetic as the plain
+// arrays: one system through both entries.
+TEST(ProfileSolverBits, WorkingAreaEntryIsTheSinglePrecisionSolver) {
+  std::mt19937 rng(77);
+  const RandomProfile<float> system = MakeRandomProfile<float>(120, 0, rng);
+  std::vector<int> heights;
+  for (std::size_t j = 0; j < system.P.size(); ++j) heights.push_back(system.P[j] - (j > 0 ? system.P[j - 1] : 0) - 1);
+  ProfileSystem pooled(heights);
+  pooled.SetA(system.a);
+  pooled.SetB(system.b);
+  const float energy = pooled.Run(true, true);
+  std::vector<float> a = system.a, b = system.b;
+  float energyPlain = 0.0f;
+  ProfileSolver(a.data(), b.data(), system.P.data(), 120, true, true, energyPlain);
+  EXPECT_TRUE(SameBits(pooled.A(), a));
+  EXPECT_TRUE(SameBits(pooled.B(), b));
+  EXPECT_TRUE(SameBits(energy, energyPlain));
+  EXPECT_TRUE(pooled.Untouched());
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 #include "core/solution/ProfileSolver.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fea {
 
 // One accumulator, one term at a time, each product and each partial sum
-// rounded to single precision: the result depends on the order of the terms,
-// so the sum stays a single chain of dependent adds, in term order. The
-// products do not depend on the sum and run ahead of it, so the loop takes
-// one add latency per term, the least such a chain allows; unrolling or
-// vectorising the products does not shorten it.
+// rounded to the real type: the result depends on the order of the terms,
+// so the sum stays a single chain of dependent adds, in term order.
 Real DotProduct(const Word* u, const Word* v, std::int32_t n) {
   const Real* x = RealsAt(u);
   const Real* y = RealsAt(v);
@@ -20,88 +22,309 @@ Real DotProduct(const Word* u, const Word* v, std::int32_t n) {
 
 namespace {
 
-// The word of entry i of a 1-based view: the start of a run for DotProduct.
-const Word* At(RealArray x, std::int32_t i) { return x.words() + (i - 1) * kWordsPerReal; }
+// Both reductions of the factorisation pass have one shape. For rows
+// i = i0, i0 + 1, ... in turn,
+//
+//   x(i) = x(i) - (x(s_i) c_i(s_i) + x(s_i + 1) c_i(s_i + 1) + ... + x(i - 1) c_i(i - 1)),
+//
+// the sum taken term by term from the top: in the reduction of column j,
+// x is column j by rows and c_i column i; in the forward reduction, x is
+// the right-hand side and c_i column i. The sum of row i + 1 has x(i) as its
+// last term, so several consecutive rows can run their sums side by side
+// over the terms above the first of them, each still a chain of its own in
+// its own order, and add the terms of the rows just finished at the end: the
+// processor then no longer waits for one add at a time, and every sum comes
+// out bit for bit as the single loop gives it.
+//
+// The sums of a block's rows over the terms above the block, each from +0 in
+// its own order: sum[r] = x(s[r]) c_r(s[r]) + ... + x(i0 - 1) c_r(i0 - 1),
+// x(t) at x[ox + t] and c_r(t) at c[oc[r] + t], with s[r] <= i0 for every
+// row. Each row's first terms alone, then the terms all rows share, B
+// chains side by side.
+template <int B, typename T>
+void LeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc)[B],
+                 const std::int32_t (&s)[B], std::int32_t i0) {
+  std::int32_t common = s[0];
+  for (int r = 1; r < B; ++r) common = std::max(common, s[r]);
+  T acc[B];
+  for (int r = 0; r < B; ++r) {
+    T a = T(0);
+    for (std::int32_t t = s[r]; t < common; ++t) a = a + x[ox + t] * c[oc[r] + t];
+    acc[r] = a;
+  }
+  for (std::int32_t t = common; t < i0; ++t) {
+    const T xt = x[ox + t];
+    for (int r = 0; r < B; ++r) acc[r] = acc[r] + xt * c[oc[r] + t];
+  }
+  for (int r = 0; r < B; ++r) sum[r] = acc[r];
+}
+
+#if defined(__SSE2__)
+// The same for eight rows with vector operations, each lane rounding
+// exactly as the scalar operation does. The products of one row's
+// consecutive terms are formed side by side, then turned so that one vector
+// holds the same term of several rows, and added to their sums in term
+// order. A term above a row's first is masked to +0 before it is added: the
+// sum is still +0 then, and +0 + +0 is +0, so the sum begins exactly at its
+// first term and the rows need no separate first terms.
+
+// p with the lanes whose row starts below row t (s > t) set to +0.
+inline __m128 KeepFrom(__m128 p, __m128i s, std::int32_t t) {
+  return _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(s, _mm_set1_epi32(t))), p);
+}
+inline __m128d KeepFrom(__m128d p, __m128d s, std::int32_t t) {
+  return _mm_andnot_pd(_mm_cmpgt_pd(s, _mm_set1_pd(static_cast<double>(t))), p);
+}
+
+// Single precision: four terms of four rows at a time.
+template <>
+void LeadingSums<8, float>(float (&sum)[8], const float* x, std::ptrdiff_t ox, const float* c,
+                           const std::ptrdiff_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t i0) {
+  std::int32_t first = s[0], common = s[0];
+  for (int r = 1; r < 8; ++r) {
+    first = std::min(first, s[r]);
+    common = std::max(common, s[r]);
+  }
+  const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4));
+  __m128 sum0 = _mm_setzero_ps(), sum1 = _mm_setzero_ps();  // rows 0-3, rows 4-7
+  auto step = [&]<bool kMasked>(std::int32_t t) {
+    const __m128 xt = _mm_loadu_ps(x + ox + t);
+    __m128 p0 = _mm_mul_ps(xt, _mm_loadu_ps(c + oc[0] + t));
+    __m128 p1 = _mm_mul_ps(xt, _mm_loadu_ps(c + oc[1] + t));
+    __m128 p2 = _mm_mul_ps(xt, _mm_loadu_ps(c + oc[2] + t));
+    __m128 p3 = _mm_mul_ps(xt, _mm_loadu_ps(c + oc[3] + t));
+    _MM_TRANSPOSE4_PS(p0, p1, p2, p3);  // pk: term t + k of rows 0-3
+    __m128 q0 = _mm_mul_ps(xt, _mm_loadu_ps(c + oc[4] + t));
+    __m128 q1 = _mm_mul_ps(xt, _mm_loadu_ps(c + oc[5] + t));
+    __m128 q2 = _mm_mul_ps(xt, _mm_loadu_ps(c + oc[6] + t));
+    __m128 q3 = _mm_mul_ps(xt, _mm_loadu_ps(c + oc[7] + t));
+    _MM_TRANSPOSE4_PS(q0, q1, q2, q3);  // qk: term t + k of rows 4-7
+    if constexpr (kMasked) {
+      p0 = KeepFrom(p0, s0, t), p1 = KeepFrom(p1, s0, t + 1), p2 = KeepFrom(p2, s0, t + 2), p3 = KeepFrom(p3, s0, t + 3);
+      q0 = KeepFrom(q0, s1, t), q1 = KeepFrom(q1, s1, t + 1), q2 = KeepFrom(q2, s1, t + 2), q3 = KeepFrom(q3, s1, t + 3);
+    }
+    sum0 = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(sum0, p0), p1), p2), p3);
+    sum1 = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(sum1, q0), q1), q2), q3);
+  };
+  std::int32_t t = first;
+  for (; t < common && t + 4 <= i0; t += 4) step.template operator()<true>(t);
+  for (; t + 4 <= i0; t += 4) step.template operator()<false>(t);
+  _mm_storeu_ps(sum, sum0);
+  _mm_storeu_ps(sum + 4, sum1);
+  for (; t < i0; ++t) {
+    const float xt = x[ox + t];
+    for (int r = 0; r < 8; ++r) {
+      if (t >= s[r]) sum[r] = sum[r] + xt * c[oc[r] + t];
+    }
+  }
+}
+
+// Double precision: two terms of two rows at a time.
+template <>
+void LeadingSums<8, double>(double (&sum)[8], const double* x, std::ptrdiff_t ox, const double* c,
+                            const std::ptrdiff_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t i0) {
+  std::int32_t first = s[0], common = s[0];
+  for (int r = 1; r < 8; ++r) {
+    first = std::min(first, s[r]);
+    common = std::max(common, s[r]);
+  }
+  __m128d start[4], acc[4];  // rows 2g and 2g + 1
+  for (int g = 0; g < 4; ++g) {
+    start[g] = _mm_setr_pd(static_cast<double>(s[2 * g]), static_cast<double>(s[2 * g + 1]));
+    acc[g] = _mm_setzero_pd();
+  }
+  auto step = [&]<bool kMasked>(std::int32_t t) {
+    const __m128d xt = _mm_loadu_pd(x + ox + t);
+    for (int g = 0; g < 4; ++g) {
+      const __m128d p0 = _mm_mul_pd(xt, _mm_loadu_pd(c + oc[2 * g] + t));
+      const __m128d p1 = _mm_mul_pd(xt, _mm_loadu_pd(c + oc[2 * g + 1] + t));
+      __m128d first2 = _mm_unpacklo_pd(p0, p1), second2 = _mm_unpackhi_pd(p0, p1);  // terms t and t + 1
+      if constexpr (kMasked) {
+        first2 = KeepFrom(first2, start[g], t);
+        second2 = KeepFrom(second2, start[g], t + 1);
+      }
+      acc[g] = _mm_add_pd(_mm_add_pd(acc[g], first2), second2);
+    }
+  };
+  std::int32_t t = first;
+  for (; t < common && t + 2 <= i0; t += 2) step.template operator()<true>(t);
+  for (; t + 2 <= i0; t += 2) step.template operator()<false>(t);
+  for (int g = 0; g < 4; ++g) _mm_storeu_pd(sum + 2 * g, acc[g]);
+  for (; t < i0; ++t) {
+    const double xt = x[ox + t];
+    for (int r = 0; r < 8; ++r) {
+      if (t >= s[r]) sum[r] = sum[r] + xt * c[oc[r] + t];
+    }
+  }
+}
+#endif
+
+// Row i0 + R of a block adds the terms of the rows i0 .. i0 + R - 1 that the
+// block has just finished, in order, and takes its sum off its entry.
+template <int R, int B, typename T>
+inline void FinishRow(const T (&sum)[B], T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc)[B],
+                      std::int32_t i0) {
+  T acc = sum[R];
+  [&]<int... K>(std::integer_sequence<int, K...>) {
+    ((acc = acc + x[ox + i0 + K] * c[oc[R] + i0 + K]), ...);
+  }(std::make_integer_sequence<int, R>{});
+  x[ox + i0 + R] = x[ox + i0 + R] - acc;
+}
+
+// The rows i0 .. i0 + B - 1; row i0 + r sums from row s[r] (s[r] = i0 + r:
+// no terms, the entry is left alone), x(t) at x[t] and c_r(t) at c[oc[r] + t].
+template <int B, typename T>
+void SubtractSums(T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc)[B], const std::int32_t (&s)[B],
+                  std::int32_t i0) {
+  // The terms from row `common` to i0 - 1 are in every sum of the block.
+  std::int32_t common = s[0];
+  for (int r = 1; r < B; ++r) common = std::max(common, s[r]);
+  if (common > i0) {  // a row starting inside the block: the rows one after the other
+    for (int r = 0; r < B; ++r) {
+      const std::int32_t i = i0 + r;
+      if (s[r] >= i) continue;
+      T acc = T(0);
+      for (std::int32_t t = s[r]; t < i; ++t) acc = acc + x[ox + t] * c[oc[r] + t];
+      x[ox + i] = x[ox + i] - acc;
+    }
+    return;
+  }
+
+  T sum[B];
+  LeadingSums<B>(sum, x, ox, c, oc, s, i0);
+  // The rows of the block, each finished in turn; the first may have no terms.
+  if (s[0] < i0) FinishRow<0>(sum, x, ox, c, oc, i0);
+  [&]<int... R>(std::integer_sequence<int, R...>) {
+    (FinishRow<R + 1>(sum, x, ox, c, oc, i0), ...);
+  }(std::make_integer_sequence<int, B - 1>{});
+}
+
+// Runs the rows first .. last through SubtractSums, eight at a time, then
+// four, then one; row(i, s, oc) gives a row's first term row and its c.
+template <typename T, typename Row>
+void SubtractAllSums(T* x, std::ptrdiff_t ox, const T* c, std::int32_t first, std::int32_t last, const Row& row) {
+  auto block = [&]<int B>(std::int32_t i0) {
+    std::ptrdiff_t oc[B];
+    std::int32_t s[B];
+    for (int r = 0; r < B; ++r) row(i0 + r, s[r], oc[r]);
+    SubtractSums<B>(x, ox, c, oc, s, i0);
+  };
+  std::int32_t i = first;
+  for (; i + 7 <= last; i += 8) block.template operator()<8>(i);
+  for (; i + 3 <= last; i += 4) block.template operator()<4>(i);
+  for (; i <= last; ++i) block.template operator()<1>(i);
+}
+
+// y(k) = y(k) - u(k) * s, k = 1..n: independent updates, one rounding each.
+template <typename T>
+void SubtractMultiple(T* __restrict y, const T* __restrict u, T s, std::int32_t n) {
+  for (std::int32_t k = 0; k < n; ++k) y[k] = y[k] - u[k] * s;
+}
 
 }  // namespace
 
 // Active-column factorisation K = U^T D U and solution, in place. Column j
 // holds rows j - jh + 1 .. j at positions jr + 1 .. jd (jr = P(j - 1), jd = P(j)),
-// the diagonal last. Each column is reduced, scaled and its right-hand side
-// entry forward-reduced before the next column is touched, so factorisation
-// and forward reduction are one pass. A zero pivot is skipped wherever it
-// would divide: entries referring to it stay unscaled and do not reduce their
+// the diagonal last. Each column is reduced and scaled before the next one
+// is touched; the forward reduction of the right-hand side entries follows
+// a few columns behind, once those columns are final (it reads nothing the
+// factorisation writes later). A zero pivot is skipped wherever it would
+// divide: entries referring to it stay unscaled and do not reduce their
 // diagonal, and its equation keeps its reduced right-hand side.
-void ProfileSolver(RealArray a, RealArray b, IntArray P, std::int32_t neq, bool factor, bool solve,
-                   Real& strainEnergyIncrement) {
-  strainEnergyIncrement = FEA_R(0.0);
+template <typename T>
+void ProfileSolver(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor, bool solve,
+                   T& strainEnergyIncrement) {
+  strainEnergyIncrement = T(0);
+  if (neq < 1) return;
 
-  // Factorisation and forward reduction, column by column.
-  {
-    std::int32_t jr = 0;  // diagonal position of the previous column; P(0) is never read
-    for (std::int32_t j = 1; j <= neq; ++j) {
-      const std::int32_t jd = P(j);
-      const std::int32_t jh = jd - jr;     // stored entries of column j, diagonal included
-      const std::int32_t is = j - jh + 2;  // second row of column j; a column of height 1 needs nothing
+  // a(k), b(i) and P(j) of the 1-based description are a[k - 1], b[i - 1], P[j - 1].
+  auto height = [P](std::int32_t j) { return P[j - 1] - (j > 1 ? P[j - 2] : 0); };  // P(0) is never read
 
-      // Reduce the off-diagonal entries of rows is .. j - 1 against the columns
-      // already factored: only the overlap of column i above its diagonal with
-      // column j above row i contributes.
-      if (factor && jh > 2) {
-        std::int32_t k = jr + 2;  // position of row is in column j
-        std::int32_t id = P(is - 1);
-        for (std::int32_t i = is; i <= j - 1; ++i) {
-          const std::int32_t ir = id;
-          id = P(i);
-          const std::int32_t ih = std::min(id - ir - 1, i - is + 1);
-          if (ih > 0) a(k) = a(k) - DotProduct(At(a, k - ih), At(a, id - ih), ih);
-          k = k + 1;
+  // Forward reduction of the entries first .. last: b(j) minus column j
+  // above its diagonal times b from the column's top row down.
+  auto forward = [&](std::int32_t first, std::int32_t last) {
+    SubtractAllSums(b, -1, a, first, last, [&](std::int32_t j, std::int32_t& s, std::ptrdiff_t& oc) {
+      const std::int32_t jh = height(j);
+      s = jh >= 2 ? j - jh + 1 : j;
+      oc = P[j - 1] - 1 - j;
+    });
+  };
+
+  std::int32_t pending = 1;  // first equation whose forward reduction is due
+  constexpr std::int32_t kForwardLag = 8;
+  std::int32_t jr = 0;  // diagonal position of the previous column
+  for (std::int32_t j = 1; j <= neq; ++j) {
+    const std::int32_t jd = P[j - 1];
+    const std::int32_t jh = jd - jr;     // stored entries of column j, diagonal included
+    const std::int32_t is = j - jh + 2;  // second row of column j; a column of height 1 needs nothing
+
+    // Reduce the off-diagonal entries of rows is .. j - 1 against the columns
+    // already factored: only the overlap of column i above its diagonal with
+    // column j above row i contributes, ih = min(column i's height above
+    // its diagonal, i - is + 1) terms.
+    if (factor && jh > 2) {
+      SubtractAllSums(a, jd - 1 - j, a, is, j - 1, [&](std::int32_t i, std::int32_t& s, std::ptrdiff_t& oc) {
+        const std::int32_t id = P[i - 1];
+        const std::int32_t ih = std::min(id - P[i - 2] - 1, i - is + 1);
+        s = ih > 0 ? i - ih : i;
+        oc = id - 1 - i;
+      });
+    }
+
+    // Reduce the diagonal and scale the entries above it by their pivots;
+    // the diagonal takes the product with the value before scaling.
+    if (factor && jh >= 2) {
+      T diagonal = a[jd - 1];
+      for (std::int32_t k = jr + 1; k <= jd - 1; ++k) {
+        const T piv = a[P[j - jd + k - 1] - 1];  // pivot of the entry's row
+        if (piv != T(0)) {
+          const T g = a[k - 1] / piv;
+          diagonal = diagonal - g * a[k - 1];
+          a[k - 1] = g;
         }
       }
+      a[jd - 1] = diagonal;
+    }
+    jr = jd;
 
-      // Reduce the diagonal and scale the entries above it by their pivots;
-      // the diagonal takes the product with the value before scaling.
-      if (factor && jh >= 2) {
-        for (std::int32_t i = jr + 1; i <= jd - 1; ++i) {
-          const Real piv = a(P(j - jd + i));  // pivot of the entry's row
-          if (piv != FEA_R(0.0)) {
-            const Real g = a(i) / piv;
-            a(jd) = a(jd) - g * a(i);
-            a(i) = g;
-          }
-        }
-      }
-
-      // Forward reduction of the right-hand side entry with the finished column.
-      if (solve && jh >= 2) b(j) = b(j) - DotProduct(At(a, jr + 1), At(b, is - 1), jh - 1);
-
-      jr = jd;
+    if (solve && j - pending + 1 == kForwardLag) {
+      forward(pending, j);
+      pending = j + 1;
     }
   }
-
   if (!solve) return;
+  forward(pending, neq);
 
   // Divide by the pivots; the energy sums piv * b(i)^2 with the divided b(i),
   // so a zero pivot adds nothing.
+  T energy = T(0);
   for (std::int32_t i = 1; i <= neq; ++i) {
-    const Real piv = a(P(i));
-    if (piv != FEA_R(0.0)) b(i) = b(i) / piv;
-    strainEnergyIncrement = strainEnergyIncrement + piv * b(i) * b(i);
+    const T piv = a[P[i - 1] - 1];
+    if (piv != T(0)) b[i - 1] = b[i - 1] / piv;
+    energy = energy + piv * b[i - 1] * b[i - 1];
   }
 
   // Back substitution by columns, last to second: the solution value of
-  // column j is removed from every row stored above its diagonal, U(i, j)
-  // lying at position jd - (j - i).
+  // column j is removed from every row stored above its diagonal.
   for (std::int32_t j = neq; j >= 2; --j) {
-    const Real bj = b(j);
-    const std::int32_t jd = P(j);
-    const std::int32_t jr = P(j - 1);
-    if (jd - jr > 1) {
-      for (std::int32_t i = j - (jd - jr) + 1; i <= j - 1; ++i) b(i) = b(i) - a(jd - (j - i)) * bj;
-    }
+    const std::int32_t jd = P[j - 1];
+    const std::int32_t above = jd - P[j - 2] - 1;
+    if (above > 0) SubtractMultiple(b + (j - 1 - above), a + (jd - 1 - above), b[j - 1], above);
   }
 
-  strainEnergyIncrement = FEA_R(0.5) * strainEnergyIncrement;
+  strainEnergyIncrement = T(0.5) * energy;
+}
+
+template void ProfileSolver<float>(float*, float*, const std::int32_t*, std::int32_t, bool, bool, float&);
+template void ProfileSolver<double>(double*, double*, const std::int32_t*, std::int32_t, bool, bool, double&);
+
+void ProfileSolver(RealArray a, RealArray b, IntArray P, std::int32_t neq, bool factor, bool solve,
+                   Real& strainEnergyIncrement) {
+  strainEnergyIncrement = FEA_R(0.0);
+  if (neq < 1) return;
+  ProfileSolver(EntriesAt<Real>(a.words()), EntriesAt<Real>(b.words()), EntriesAt<std::int32_t>(P.words()), neq, factor, solve,
+                strainEnergyIncrement);
 }
 
 }  // namespace fea

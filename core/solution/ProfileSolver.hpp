@@ -17,4 +17,16 @@ Real DotProduct(const Word* u, const Word* v, std::int32_t n);
 void ProfileSolver(RealArray a, RealArray b, IntArray P, std::int32_t neq, bool factor, bool solve,
                    Real& strainEnergyIncrement);
 
+// The same solver on plain arrays of either precision, entry 1 of each at
+// index 0: a(k) is a[k - 1], b(i) is b[i - 1], P(j) is P[j - 1]. Every
+// product and every partial sum is rounded to T, each dot product's terms
+// are added in their order, so the results are those of the one-term-at-a-
+// time loop, bit for bit. Instantiated for float and double.
+template <typename T>
+void ProfileSolver(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor, bool solve,
+                   T& strainEnergyIncrement);
+
+extern template void ProfileSolver<float>(float*, float*, const std::int32_t*, std::int32_t, bool, bool, float&);
+extern template void ProfileSolver<double>(double*, double*, const std::int32_t*, std::int32_t, bool, bool, double&);
+
 }  // namespace fea
