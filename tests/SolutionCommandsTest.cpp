@@ -231,7 +231,6 @@ TEST(SolutionCommands, UnreadableFieldOfACommandIsAnInputError) {
       {"STAT           abc   1", "reading STAT (field 1, columns 11-18): found \"     abc\""},
       {"DISP      all nodes", "reading DISP (field 1, columns 11-18): found \"all node\""},
       {Command("PROP", {"1", "."}), "reading PROP (field 2, columns 19-26): found \"       .\""},
-      {"END       of the run", "reading END (field 1, columns 11-18)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -241,6 +240,16 @@ TEST(SolutionCommands, UnreadableFieldOfACommandIsAnInputError) {
     EXPECT_TRUE(r.toStandardError);
     EXPECT_NE(r.stopMessage.find(c.message), std::string::npos) << r.stopMessage;
     EXPECT_EQ(Echoes(r), (std::vector<std::string>{"  MACRO INSTRUCTION  1  STIF"}));
+    EXPECT_TRUE(DisplacementSections(r, 3).empty());
+  }
+  // END and BCDA end the command program whatever follows them: a note in
+  // their fields is no error, and the run ends normally.
+  for (const char* end : {"END       of the run", "BCDA      the end"}) {
+    SCOPED_TRACE(end);
+    const AnalysisResult r = RunChain({Command("STIF"), end, Command("DISP")});
+    EXPECT_FALSE(r.stopped) << r.stopMessage;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Echoes(r).size(), 2u);
     EXPECT_TRUE(DisplacementSections(r, 3).empty());
   }
   const AnalysisResult note = RunChain({Command("STIF"), "NOTE      the load case", Command("DISP")});

@@ -27,7 +27,9 @@ int KeywordNumber(const std::string& keyword);
 
 // False at the end of the file, or when a line that is no command has a
 // numeric field that cannot be read (the command program then ends). A
-// command word with such a field is an input error.
+// command word with such a field is an input error, but for END and BCDA:
+// they end the command program whatever follows them, so a note behind them
+// skips nothing.
 bool ReadCommandLine(ModelFile& file, CommandLine& command) {
   if (!file.next(command.text)) return false;
   command.keyword = command.text.substr(0, 4);
@@ -36,6 +38,7 @@ bool ReadCommandLine(ModelFile& file, CommandLine& command) {
     const int first = 11 + 8 * k;
     if (ReadFixedReal(command.text, first, first + 7, 4, command.field[k])) continue;
     if (KeywordNumber(command.keyword) == 0) return false;
+    if (command.keyword == "END " || command.keyword == "BCDA") continue;
     const std::string field = command.text.substr(static_cast<std::size_t>(first - 1), 8);
     ReportInputError(file.lineNumber(),
                      command.keyword.substr(0, command.keyword.find_last_not_of(' ') + 1) + " (field " + std::to_string(k + 1) + ", columns " + std::to_string(first) +
