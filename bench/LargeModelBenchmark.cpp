@@ -56,24 +56,24 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The listing: written to a file as the program writes it; remembers when
-// its first record after each screen mark and its last record came.
+// its first record after each screen mark and its last record came (two
+// screen lines without a listing record between them, such as the solution
+// step line and an accuracy warning, both get the next record's time).
 class TimedListing : public fea::LineSink {
  public:
   explicit TimedListing(fea::ListingFile& file) : file_(file) {}
   void record(std::string_view record) override {
     file_.record(record);
     last = Clock::now();
-    if (waiting_ != nullptr) {
-      *waiting_ = last;
-      waiting_ = nullptr;
-    }
+    for (Clock::time_point* slot : waiting_) *slot = last;
+    waiting_.clear();
   }
-  void awaitFirst(Clock::time_point* slot) { waiting_ = slot; }
+  void awaitFirst(Clock::time_point* slot) { waiting_.push_back(slot); }
   Clock::time_point last{};
 
  private:
   fea::ListingFile& file_;
-  Clock::time_point* waiting_ = nullptr;
+  std::vector<Clock::time_point*> waiting_;
 };
 
 // One screen line and the listing around it.

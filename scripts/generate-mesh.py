@@ -3,16 +3,18 @@
 or a bar of eight-node hexahedra in uniform tension, the same models as
 tests/support/GeneratedMeshes.hpp (byte for byte).
 
-  scripts/generate-mesh.py plane NX NY [--regular] > strip.dat
-  scripts/generate-mesh.py solid NX NY NZ [--regular] > bar.dat
+  scripts/generate-mesh.py plane NX NY [--regular] [--double] [--plot] > strip.dat
+  scripts/generate-mesh.py solid NX NY NZ [--regular] [--double] [--plot] > bar.dat
 
 The strip has NX by NY unit elements, nodes numbered up each column; the bar
 NX by NY by NZ unit hexahedra along z, nodes numbered layer by layer. Rollers
 hold the planes x = 0, y = 0 (and z = 0); the far end carries a traction of
 10 as element face loads (E = 1000, nu = 0.25). Interior nodes are moved off
 the grid unless --regular is given. Standard error gets the storage the model
-needs, in words (the value for ANALYSIS_STORAGE_WORDS), the number of
-equations and the profile work (sum of the squared column heights).
+needs, in words (the value for ANALYSIS_STORAGE_WORDS; with --double the words
+of a run with ANALYSIS_PRECISION=double, two a real), the number of equations
+and the profile work (sum of the squared column heights). --plot adds a PLOT
+command behind the STAT step, for the result files.
 """
 import struct
 import sys
@@ -92,7 +94,9 @@ def solid(nx, ny, nz, distort):
 
 def main(argv):
     regular = "--regular" in argv
-    args = [a for a in argv if a != "--regular"]
+    double = "--double" in argv
+    plot = "--plot" in argv
+    args = [a for a in argv if a not in ("--regular", "--double", "--plot")]
     if len(args) == 3 and args[0] == "plane":
         model = plane(int(args[1]), int(args[2]), not regular)
     elif len(args) == 4 and args[0] == "solid":
@@ -112,7 +116,7 @@ def main(argv):
     out += ["%d %d 0.0" % r for r in restraints]
     out += ["0 0 0", "ELOA"]
     out += ["%d %d %s" % (e, f, decimal(-traction)) for e, f in faces]
-    out += ["0 0 0", "END", "STAT             1       1       1       1       1", "END"]
+    out += ["0 0 0", "END", "STAT             1       1       1       1       1"] + (["PLOT"] if plot else []) + ["END"]
     sys.stdout.write("\n".join(out) + "\n")
 
     # Equations, column heights and the storage requirement, by the
@@ -133,8 +137,17 @@ def main(argv):
                 h[e] = max(h[e], e - lowest)
     length = sum(x + 1 for x in h[1:])
     nn, ne, nst = len(nodes), len(elements), nen * nf
-    words = (1 + 2 * nst + nd * nen + nen + nst + nst + nst * nst + 10 + 10 + nf * nn + nd * nn + (nen + 3) * ne + ne
-             + 6 * ne + nf * nn + nn + 2 * neq + nf * nn + length)
+    # The layout: a real takes one word, or two in double precision, where
+    # every real array starts at an odd position.
+    per_real = 2 if double else 1
+    words = 1
+    for kind, count in (("r", 2 * nst), ("r", nd * nen), ("r", nen), ("i", nst), ("r", nst), ("r", nst * nst),
+                        ("r", 10), ("r", 10), ("i", nf * nn), ("r", nd * nn), ("i", (nen + 3) * ne), ("i", ne),
+                        ("r", 6 * ne), ("r", nf * nn), ("r", nn), ("i", neq), ("r", neq), ("r", nf * nn),
+                        ("r", length)):
+        if kind == "r" and per_real == 2 and words % 2 == 0:
+            words += 1
+        words += count * (per_real if kind == "r" else 1)
     sys.stderr.write("storage words %d, equations %d, profile work %d\n" % (words, neq, sum(x * x for x in h[1:])))
     return 0
 

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "core/model/Real.hpp"
+
 namespace fea::test {
 
 struct GeneratedMesh {
@@ -128,14 +130,42 @@ struct GeneratedMesh {
   }
 
   // The position behind the profile matrix, which the storage limit must
-  // reach: the input arrays, ProfilePointers and TotalDisplacements (NEQ
-  // words each), the ForceVector (NF x NN) and the profile.
+  // reach: the input arrays, ProfilePointers (NEQ integers), TotalDisplacements
+  // (NEQ reals), the ForceVector (NF x NN reals) and the profile, in the
+  // precision of the build: a real takes kWordsPerReal words, and in double
+  // precision every real array starts at an odd position.
   std::int64_t StorageWords() const {
     const std::int64_t nf = dofPerNode, nn = NodeCount(), ne = ElementCount(), nd = dimension, nen = nodesPerElement;
-    const std::int64_t nst = nen * nf, nen1 = nen + 3;
-    const std::int64_t input = 1 + 2 * nst + nd * nen + nen + nst + nst + nst * nst + 10 + 10 + nf * nn + nd * nn +
-                               nen1 * ne + ne + 6 * ne + nf * nn + nn;
-    return input + 2 * static_cast<std::int64_t>(EquationCount()) + nf * nn + ProfileLength();
+    const std::int64_t nst = nen * nf, nen1 = nen + 3, neq = EquationCount(), R = kWordsPerReal;
+    std::int64_t p = 1;
+    const auto reals = [&](std::int64_t n) {
+      if (R > 1 && p % 2 == 0) ++p;
+      p += R * n;
+    };
+    const auto integers = [&](std::int64_t n) { p += n; };
+    // The element work arrays, then the property and material tables.
+    reals(2 * nst);
+    reals(nd * nen);
+    reals(nen);
+    integers(nst);
+    reals(nst);
+    reals(nst * nst);
+    reals(10);
+    reals(10);
+    // The model tables.
+    integers(nf * nn);
+    reals(nd * nn);
+    integers(nen1 * ne);
+    integers(ne);
+    reals(6 * ne);
+    reals(nf * nn);
+    reals(nn);
+    // The solution arrays and the profile.
+    integers(neq);
+    reals(neq);
+    reals(nf * nn);
+    reals(ProfileLength());
+    return p;
   }
 
   // The text of a coordinate or value, and the float the program reads from it.
