@@ -1,7 +1,9 @@
-// Factorisation and solution of a profile system from a regular mesh, and the
-// two figures that bound it: the dot product of the inner loop and a chain of
-// dependent single-precision adds (one add per term is the floor of a
-// sequential, single-accumulator dot product).
+// Factorisation and solution of a profile system from a regular mesh, in
+// single and double precision, against the solver as first built
+// (tests/support/ReferenceProfileSolver.hpp) and against two limits measured
+// here: a chain of dependent adds (one add per term, the floor of a single
+// running sum) and a dot product free to reorder its sum (several partial
+// sums, vectorised: what a sum in any order could reach).
 //
 // The mesh: a grid of nx by ny nodes with 2 dofs per node and 4-node elements,
 // numbered row by row, so every column reaches back about two rows of dofs.
@@ -9,6 +11,11 @@
 // each element, positive semi-definite) plus 1 on the diagonal: positive
 // definite with a condition of about 30, so no pivot vanishes and the timing
 // is the plain profile work.
+//
+// Counter terms_per_second: multiply-add terms of all the dot products of
+// one factorisation and forward reduction per second (dot_terms of them per
+// call; the profile work, the sum of the squared column heights, is about
+// twice that); time_per_term its inverse.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +25,7 @@
 
 #include "core/model/WorkingArea.hpp"
 #include "core/solution/ProfileSolver.hpp"
+#include "tests/support/ReferenceProfileSolver.hpp"
 
 namespace {
 
@@ -146,55 +154,84 @@ void SystemCounters(benchmark::State& state, const GridSystem& system) {
   state.counters["equations"] = system.neq();
   state.counters["profile_length"] = system.length();
   state.counters["profile_work"] = system.work();
-  state.counters["work_per_second"] = Counter(system.work(), Counter::kIsIterationInvariantRate);
   state.counters["dot_terms"] = system.terms();
-  state.counters["time_per_term"] =
-      Counter(system.terms(), Counter::kIsIterationInvariantRate | Counter::kInvert);
+  state.counters["terms_per_second"] = Counter(system.terms(), Counter::kIsIterationInvariantRate);
+  state.counters["time_per_term"] = Counter(system.terms(), Counter::kIsIterationInvariantRate | Counter::kInvert);
 }
 
-// Factorisation and solution in one call, from the assembled matrix each time.
-void BM_ProfileFactorAndSolve(benchmark::State& state) {
-  GridSystem system(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  float energy = 0.0f;
+// The assembled system as plain arrays of T, ready for either solver.
+template <typename T>
+struct PlainSystem {
+  explicit PlainSystem(GridSystem& grid) {
+    IntArray P = grid.P();
+    for (int k = 1; k <= grid.neq(); ++k) pointers.push_back(P(k));
+    grid.RestoreStiffness();
+    grid.RestoreLoad();
+    for (int k = 1; k <= grid.length(); ++k) stiffness.push_back(static_cast<T>(grid.a()(k)));
+    for (int i = 1; i <= grid.neq(); ++i) load.push_back(static_cast<T>(grid.b()(i)));
+  }
+  std::vector<std::int32_t> pointers;
+  std::vector<T> stiffness, load;
+};
+
+// Factorisation and solution in one call, from the assembled matrix each
+// time: the program's solver, or the solver as first built.
+template <typename T, bool kReference>
+void BM_FactorAndSolve(benchmark::State& state) {
+  GridSystem grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const PlainSystem<T> system(grid);
+  std::vector<T> a, b;
+  T energy = T(0);
   for (auto _ : state) {
     state.PauseTiming();
-    system.RestoreStiffness();
-    system.RestoreLoad();
+    a = system.stiffness;
+    b = system.load;
     state.ResumeTiming();
-    fea::ProfileSolver(system.a(), system.b(), system.P(), system.neq(), true, true, energy);
+    if constexpr (kReference) {
+      fea::test::ReferenceProfileSolver(a, b, system.pointers, grid.neq(), true, true, energy);
+    } else {
+      fea::ProfileSolver(a.data(), b.data(), system.pointers.data(), grid.neq(), true, true, energy);
+    }
     benchmark::DoNotOptimize(energy);
     benchmark::ClobberMemory();
   }
-  SystemCounters(state, system);
-  state.counters["energy"] = energy;
+  SystemCounters(state, grid);
+  state.counters["energy"] = static_cast<double>(energy);
 }
 
 // Solution only, with the factors of one earlier factorisation.
-void BM_ProfileSolveOnly(benchmark::State& state) {
-  GridSystem system(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  float energy = 0.0f;
-  fea::ProfileSolver(system.a(), system.b(), system.P(), system.neq(), true, false, energy);
+template <typename T>
+void BM_SolveOnly(benchmark::State& state) {
+  GridSystem grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const PlainSystem<T> system(grid);
+  std::vector<T> a = system.stiffness, b = system.load;
+  T energy = T(0);
+  fea::ProfileSolver(a.data(), b.data(), system.pointers.data(), grid.neq(), true, false, energy);
   for (auto _ : state) {
     state.PauseTiming();
-    system.RestoreLoad();
+    b = system.load;
     state.ResumeTiming();
-    fea::ProfileSolver(system.a(), system.b(), system.P(), system.neq(), false, true, energy);
+    fea::ProfileSolver(a.data(), b.data(), system.pointers.data(), grid.neq(), false, true, energy);
     benchmark::DoNotOptimize(energy);
     benchmark::ClobberMemory();
   }
-  state.counters["equations"] = system.neq();
-  state.counters["profile_length"] = system.length();
+  state.counters["equations"] = grid.neq();
+  state.counters["profile_length"] = grid.length();
   state.counters["entries_per_second"] =
-      benchmark::Counter(system.length(), benchmark::Counter::kIsIterationInvariantRate);
+      benchmark::Counter(grid.length(), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Nodes per row by rows: about 1 000, 10 000 and 20 000 equations; the band
+// Nodes per row by rows: 1 000, 20 000 and 100 000 equations; the band
 // (about 2 nx + 3) grows with the row length.
 void GridSizes(benchmark::internal::Benchmark* b) {
-  b->Args({25, 20})->Args({50, 100})->Args({100, 100})->Unit(benchmark::kMillisecond);
+  b->Args({25, 20})->Args({100, 100})->Args({100, 500})->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_ProfileFactorAndSolve)->Apply(GridSizes);
-BENCHMARK(BM_ProfileSolveOnly)->Apply(GridSizes);
+BENCHMARK(BM_FactorAndSolve<float, false>)->Name("BM_FactorAndSolve/float")->Apply(GridSizes);
+BENCHMARK(BM_FactorAndSolve<float, true>)->Name("BM_FactorAndSolve/float/first-built")->Apply(GridSizes);
+BENCHMARK(BM_FactorAndSolve<double, false>)->Name("BM_FactorAndSolve/double")->Apply(GridSizes);
+BENCHMARK(BM_FactorAndSolve<double, true>)->Name("BM_FactorAndSolve/double/first-built")->Apply(GridSizes);
+BENCHMARK(BM_SolveOnly<float>)->Name("BM_SolveOnly/float")->Apply(GridSizes);
+BENCHMARK(BM_SolveOnly<double>)->Name("BM_SolveOnly/double")->Apply(GridSizes);
 
 // One dot product over runs held in cache, of the lengths of profile columns.
 void BM_DotProduct(benchmark::State& state) {
@@ -215,22 +252,55 @@ void BM_DotProduct(benchmark::State& state) {
 }
 BENCHMARK(BM_DotProduct)->Arg(16)->Arg(64)->Arg(256)->Arg(1024);
 
-// A chain of dependent single-precision adds: the time of one add is the add
-// latency, the floor for one term of a sequential dot product. Without
-// reassociation the compiler must keep every add, in order.
-void BM_DependentFloatAdd(benchmark::State& state) {
+// Limit 1: a chain of dependent adds, one per term. Without reassociation
+// the compiler must keep every add, in order, so the time of one is the add
+// latency: the floor for one term of a single running sum.
+template <typename T>
+void BM_DependentAdd(benchmark::State& state) {
   constexpr int kAdds = 4096;
-  float step = 0.5f;
+  T step = T(0.5);
   benchmark::DoNotOptimize(step);
-  float x = 0.0f;
+  T x = T(0);
   for (auto _ : state) {
     for (int i = 0; i < kAdds; ++i) x = x + step;
     benchmark::DoNotOptimize(x);
   }
-  state.counters["time_per_add"] =
+  state.counters["terms_per_second"] = benchmark::Counter(kAdds, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["time_per_term"] =
       benchmark::Counter(kAdds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_DependentFloatAdd);
+BENCHMARK(BM_DependentAdd<float>)->Name("BM_DependentAdd/float");
+BENCHMARK(BM_DependentAdd<double>)->Name("BM_DependentAdd/double");
+
+// Limit 2: a dot product free to reorder its sum, 16 partial sums the
+// compiler vectorises, over 4 096 terms held in cache. The solver may not
+// sum this way (the rounding would change); it shows what the arithmetic
+// units give when no order binds.
+template <typename T>
+void BM_FreeOrderDotProduct(benchmark::State& state) {
+  constexpr int kTerms = 4096, kParts = 16;
+  std::vector<T> u(kTerms), v(kTerms);
+  for (int i = 0; i < kTerms; ++i) {
+    u[static_cast<std::size_t>(i)] = T(1) + static_cast<T>(i % 5) * T(0.25);
+    v[static_cast<std::size_t>(i)] = T(0.5) - static_cast<T>(i % 3) * T(0.125);
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(u.data());
+    benchmark::DoNotOptimize(v.data());
+    T part[kParts] = {};
+    for (int i = 0; i < kTerms; i += kParts) {
+      for (int k = 0; k < kParts; ++k) part[k] = part[k] + u[static_cast<std::size_t>(i + k)] * v[static_cast<std::size_t>(i + k)];
+    }
+    T sum = T(0);
+    for (int k = 0; k < kParts; ++k) sum = sum + part[k];
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["terms_per_second"] = benchmark::Counter(kTerms, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["time_per_term"] =
+      benchmark::Counter(kTerms, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FreeOrderDotProduct<float>)->Name("BM_FreeOrderDotProduct/float");
+BENCHMARK(BM_FreeOrderDotProduct<double>)->Name("BM_FreeOrderDotProduct/double");
 
 }  // namespace
 

@@ -39,13 +39,11 @@ namespace {
 // The sums of a block's rows over the terms above the block, each from +0 in
 // its own order: sum[r] = x(s[r]) c_r(s[r]) + ... + x(i0 - 1) c_r(i0 - 1),
 // x(t) at x[ox + t] and c_r(t) at c[oc[r] + t], with s[r] <= i0 for every
-// row. Each row's first terms alone, then the terms all rows share, B
-// chains side by side.
+// row, first and common the least and the greatest of them. Each row's
+// first terms alone, then the terms all rows share, B chains side by side.
 template <int B, typename T>
 void LeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc)[B],
-                 const std::int32_t (&s)[B], std::int32_t i0) {
-  std::int32_t common = s[0];
-  for (int r = 1; r < B; ++r) common = std::max(common, s[r]);
+                 const std::int32_t (&s)[B], std::int32_t /*first*/, std::int32_t common, std::int32_t i0) {
   T acc[B];
   for (int r = 0; r < B; ++r) {
     T a = T(0);
@@ -79,12 +77,8 @@ inline __m128d KeepFrom(__m128d p, __m128d s, std::int32_t t) {
 // Single precision: four terms of four rows at a time.
 template <>
 void LeadingSums<8, float>(float (&sum)[8], const float* x, std::ptrdiff_t ox, const float* c,
-                           const std::ptrdiff_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t i0) {
-  std::int32_t first = s[0], common = s[0];
-  for (int r = 1; r < 8; ++r) {
-    first = std::min(first, s[r]);
-    common = std::max(common, s[r]);
-  }
+                           const std::ptrdiff_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t first,
+                           std::int32_t common, std::int32_t i0) {
   const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
   const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4));
   __m128 sum0 = _mm_setzero_ps(), sum1 = _mm_setzero_ps();  // rows 0-3, rows 4-7
@@ -123,12 +117,8 @@ void LeadingSums<8, float>(float (&sum)[8], const float* x, std::ptrdiff_t ox, c
 // Double precision: two terms of two rows at a time.
 template <>
 void LeadingSums<8, double>(double (&sum)[8], const double* x, std::ptrdiff_t ox, const double* c,
-                            const std::ptrdiff_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t i0) {
-  std::int32_t first = s[0], common = s[0];
-  for (int r = 1; r < 8; ++r) {
-    first = std::min(first, s[r]);
-    common = std::max(common, s[r]);
-  }
+                            const std::ptrdiff_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t first,
+                            std::int32_t common, std::int32_t i0) {
   __m128d start[4], acc[4];  // rows 2g and 2g + 1
   for (int g = 0; g < 4; ++g) {
     start[g] = _mm_setr_pd(static_cast<double>(s[2 * g]), static_cast<double>(s[2 * g + 1]));
@@ -161,43 +151,53 @@ void LeadingSums<8, double>(double (&sum)[8], const double* x, std::ptrdiff_t ox
 #endif
 
 // Row i0 + R of a block adds the terms of the rows i0 .. i0 + R - 1 that the
-// block has just finished, in order, and takes its sum off its entry.
+// block has just finished, in order, and takes its sum off its entry. The
+// finished entries stay in registers (done) for the rows below.
 template <int R, int B, typename T>
-inline void FinishRow(const T (&sum)[B], T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc)[B],
-                      std::int32_t i0) {
+inline void FinishRow(const T (&sum)[B], T (&done)[B], T* x, std::ptrdiff_t ox, const T* c,
+                      const std::ptrdiff_t (&oc)[B], std::int32_t i0, bool firstHasTerms) {
   T acc = sum[R];
   [&]<int... K>(std::integer_sequence<int, K...>) {
-    ((acc = acc + x[ox + i0 + K] * c[oc[R] + i0 + K]), ...);
+    ((acc = acc + done[K] * c[oc[R] + i0 + K]), ...);
   }(std::make_integer_sequence<int, R>{});
-  x[ox + i0 + R] = x[ox + i0 + R] - acc;
+  if (R == 0 && !firstHasTerms) {
+    done[R] = x[ox + i0];
+  } else {
+    done[R] = x[ox + i0 + R] - acc;
+    x[ox + i0 + R] = done[R];
+  }
 }
 
-// The rows i0 .. i0 + B - 1; row i0 + r sums from row s[r] (s[r] = i0 + r:
-// no terms, the entry is left alone), x(t) at x[t] and c_r(t) at c[oc[r] + t].
+// The rows i0 .. i0 + B - 1 of a reduction: row i0 + r sums from row s[r]
+// (s[r] = i0 + r: no terms, the entry is left alone), its c_r(t) at
+// c[oc[r] + t]; first and common are the least and the greatest s[r].
+template <int B>
+struct RowBlock {
+  std::ptrdiff_t oc[B];
+  std::int32_t s[B];
+  std::int32_t first, common;
+};
+
+// x(t) at x[ox + t].
 template <int B, typename T>
-void SubtractSums(T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc)[B], const std::int32_t (&s)[B],
-                  std::int32_t i0) {
-  // The terms from row `common` to i0 - 1 are in every sum of the block.
-  std::int32_t common = s[0];
-  for (int r = 1; r < B; ++r) common = std::max(common, s[r]);
-  if (common > i0) {  // a row starting inside the block: the rows one after the other
+void SubtractSums(T* x, std::ptrdiff_t ox, const T* c, const RowBlock<B>& k, std::int32_t i0) {
+  if (k.common > i0) {  // a row starting inside the block: the rows one after the other
     for (int r = 0; r < B; ++r) {
       const std::int32_t i = i0 + r;
-      if (s[r] >= i) continue;
+      if (k.s[r] >= i) continue;
       T acc = T(0);
-      for (std::int32_t t = s[r]; t < i; ++t) acc = acc + x[ox + t] * c[oc[r] + t];
+      for (std::int32_t t = k.s[r]; t < i; ++t) acc = acc + x[ox + t] * c[k.oc[r] + t];
       x[ox + i] = x[ox + i] - acc;
     }
     return;
   }
 
-  T sum[B];
-  LeadingSums<B>(sum, x, ox, c, oc, s, i0);
+  T sum[B], done[B];
+  LeadingSums<B>(sum, x, ox, c, k.oc, k.s, k.first, k.common, i0);
   // The rows of the block, each finished in turn; the first may have no terms.
-  if (s[0] < i0) FinishRow<0>(sum, x, ox, c, oc, i0);
   [&]<int... R>(std::integer_sequence<int, R...>) {
-    (FinishRow<R + 1>(sum, x, ox, c, oc, i0), ...);
-  }(std::make_integer_sequence<int, B - 1>{});
+    (FinishRow<R>(sum, done, x, ox, c, k.oc, i0, k.s[0] < i0), ...);
+  }(std::make_integer_sequence<int, B>{});
 }
 
 // Runs the rows first .. last through SubtractSums, eight at a time, then
@@ -205,10 +205,15 @@ void SubtractSums(T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc
 template <typename T, typename Row>
 void SubtractAllSums(T* x, std::ptrdiff_t ox, const T* c, std::int32_t first, std::int32_t last, const Row& row) {
   auto block = [&]<int B>(std::int32_t i0) {
-    std::ptrdiff_t oc[B];
-    std::int32_t s[B];
-    for (int r = 0; r < B; ++r) row(i0 + r, s[r], oc[r]);
-    SubtractSums<B>(x, ox, c, oc, s, i0);
+    RowBlock<B> k;
+    row(i0, k.s[0], k.oc[0]);
+    k.first = k.common = k.s[0];
+    for (int r = 1; r < B; ++r) {
+      row(i0 + r, k.s[r], k.oc[r]);
+      k.first = std::min(k.first, k.s[r]);
+      k.common = std::max(k.common, k.s[r]);
+    }
+    SubtractSums<B>(x, ox, c, k, i0);
   };
   std::int32_t i = first;
   for (; i + 7 <= last; i += 8) block.template operator()<8>(i);
