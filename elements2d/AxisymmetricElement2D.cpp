@@ -249,9 +249,50 @@ void AxisymmetricElement2D::ReportPointStresses(ElementArguments& a) {
       if (Bp != 0.0f) angle = 22.5f * std::atan2(sig_[3], Bp) / std::atan(1.0f);
       WriteHeading();
       WriteResults(sigmaMax, sigmaMin, angle);
+      RecordPoint(a);
     }
   }
   RecordCentreStress(a);
+  RecordNodeStresses(a);
+}
+
+// The position and stress of the point just printed (sig_ holds xx, yy, xy,
+// zz), for the result files.
+void AxisymmetricElement2D::RecordPoint(const ElementArguments& a) const {
+  if (shared_.results == nullptr) return;
+  float x[3] = {0.0f, 0.0f, 0.0f};
+  for (int n = 1; n <= nel_; ++n) {
+    x[0] += N_[n] * a.elementCoordinates(1, n);
+    x[1] += N_[n] * a.elementCoordinates(2, n);
+  }
+  const float stress[6] = {sig_[1], sig_[2], sig_[4], sig_[3], 0.0f, 0.0f};
+  shared_.results->recordPoint(shared_.currentElement.number, x, stress);
+}
+
+// The stresses at the corners, extrapolated bilinearly from the 2 x 2 Gauss
+// points (a triangle's third node takes the mean of the merged corners 3
+// and 4), for the nodal stresses of the result files.
+void AxisymmetricElement2D::RecordNodeStresses(const ElementArguments& a) {
+  if (shared_.results == nullptr) return;
+  static constexpr int kSign[4][3] = {{1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
+  static constexpr float kNode[4][3] = {{1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
+  static constexpr float kTriangleThird[3] = {0, -1, 0};
+  const float g = 1.0f / std::sqrt(3.0f);
+  for (int p = 0; p < 4; ++p) {
+    QuadStrainMatrix(a.elementCoordinates, kSign[p][0] * g, kSign[p][1] * g, shared_.currentElement.number, kind_, nel_);
+    PointValues(a);
+    const float stress[6] = {sig_[1], sig_[2], sig_[4], sig_[3], 0.0f, 0.0f};
+    for (int k = 0; k < 6; ++k) gaussStress_[p][k] = stress[k];
+  }
+  for (int i = 1; i <= std::min(nel_, 4); ++i) {
+    const float* natural = nel_ == 3 && i == 3 ? kTriangleThird : kNode[i - 1];
+    float value[6] = {};
+    for (int p = 0; p < 4; ++p) {
+      const float w = GaussExtrapolationWeight(natural, kSign[p], 2);
+      for (int k = 0; k < 6; ++k) value[k] += w * gaussStress_[p][k];
+    }
+    shared_.results->recordNodeStress(shared_.currentElement.number, i, value);
+  }
 }
 
 // The stresses at the element centre (0, 0), for the result files (only

@@ -45,6 +45,8 @@ class AxisymmetricElement2D {
   void WriteHeading() const;
   void WriteResults(float sigmaMax, float sigmaMin, float angle) const;
   void RecordCentreStress(const ElementArguments& a);
+  void RecordPoint(const ElementArguments& a) const;
+  void RecordNodeStresses(const ElementArguments& a);
 
   SharedRecords& shared_;
 
@@ -78,6 +80,7 @@ class AxisymmetricElement2D {
   float w_[5] = {};
   float det_ = 0.0f;
   float r_ = 0.0f;
+  float gaussStress_[4][6] = {};  // stresses of the 2 x 2 points, for the node stresses
 };
 
 }  // namespace fea

@@ -19,6 +19,7 @@ class PlaneElement2D {
     float x = 0.0f, y = 0.0f;
     float exx = 0.0f, gxy = 0.0f, eyy = 0.0f;
     float sxx = 0.0f, txy = 0.0f, syy = 0.0f;
+    float szz = 0.0f;  // out of plane: nu (sxx + syy) - E alpha T in plane strain (type 2), else 0
   };
 
   void CheckElementData(const ElementArguments& a);
@@ -35,6 +36,8 @@ class PlaneElement2D {
   void ReportStresses(ElementArguments& a);
   void WriteResultLines();
   void RecordCentreStress(const ElementArguments& args);
+  void RecordPoint() const;
+  void RecordNodeStresses(const ElementArguments& args);
   void FormResidual(ElementArguments& a);
   void AddFaceLoads(ElementArguments& a);
 
@@ -56,6 +59,7 @@ class PlaneElement2D {
   float h_ = 0.0f;  // largest coordinate spread of the element's nodes
 
   PointValues p_;
+  float gaussStress_[4][6] = {};  // stresses of the 2 x 2 points, for the node stresses
 };
 
 }  // namespace fea

@@ -391,7 +391,9 @@ void SolidElement3D::ReportStresses(ElementArguments& a) {
     StressAtPoint(a, 0.0f, 0.0f, 0.0f, nodeCount, thermalStrain);
     PrincipalStress3D(sigma_, principal_);
     PrintPoint();
+    RecordPoint(a, nodeCount);
     RecordCentreStress(a, nodeCount, thermalStrain);
+    RecordNodeStresses(a, nodeCount, thermalStrain);
     return;
   }
   for (int i = 0; i < n; ++i) {
@@ -400,10 +402,46 @@ void SolidElement3D::ReportStresses(ElementArguments& a) {
         StressAtPoint(a, G(n, i), G(n, j), G(n, k), nodeCount, thermalStrain);
         PrincipalStress3D(sigma_, principal_);
         PrintPoint();
+        RecordPoint(a, nodeCount);
       }
     }
   }
   RecordCentreStress(a, nodeCount, thermalStrain);
+  RecordNodeStresses(a, nodeCount, thermalStrain);
+}
+
+// The position and stress of the point just printed, for the result files.
+void SolidElement3D::RecordPoint(const ElementArguments& a, int nodeCount) {
+  if (shared_.results == nullptr) return;
+  float x[3] = {0.0f, 0.0f, 0.0f};
+  for (int r = 1; r <= 3 && r <= a.ndm; ++r) {
+    for (int i = 1; i <= nodeCount; ++i) x[r - 1] += N_[i - 1] * a.elementCoordinates(r, i);
+  }
+  shared_.results->recordPoint(shared_.currentElement.number, x, sigma_);
+}
+
+// The stresses at the eight nodes, extrapolated trilinearly from the
+// 2 x 2 x 2 Gauss points (inside the element even where corners collapse),
+// for the nodal stresses of the result files.
+void SolidElement3D::RecordNodeStresses(const ElementArguments& a, int nodeCount, float thermalStrain) {
+  if (shared_.results == nullptr) return;
+  static constexpr int kSign[8][3] = {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, -1}, {-1, 1, 1},
+                                      {1, -1, -1},  {1, -1, 1},  {1, 1, -1},  {1, 1, 1}};
+  static constexpr float kNode[8][3] = {{1, 1, 1},  {-1, 1, 1},  {-1, -1, 1},  {1, -1, 1},
+                                        {1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
+  const float g = 1.0f / std::sqrt(3.0f);
+  for (int p = 0; p < 8; ++p) {
+    StressAtPoint(a, kSign[p][0] * g, kSign[p][1] * g, kSign[p][2] * g, nodeCount, thermalStrain);
+    for (int k = 0; k < 6; ++k) gaussStress_[p][k] = sigma_[k];
+  }
+  for (int i = 0; i < nodeCount; ++i) {
+    float value[6] = {};
+    for (int p = 0; p < 8; ++p) {
+      const float w = GaussExtrapolationWeight(kNode[i], kSign[p], 3);
+      for (int k = 0; k < 6; ++k) value[k] += w * gaussStress_[p][k];
+    }
+    shared_.results->recordNodeStress(shared_.currentElement.number, i + 1, value);
+  }
 }
 
 // The stress at the element centre, for the result files (only while they

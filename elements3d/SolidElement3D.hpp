@@ -42,6 +42,8 @@ class SolidElement3D {
                      float thermalStrain);
   void PrintPoint();
   void RecordCentreStress(const ElementArguments& a, int nodeCount, float thermalStrain);
+  void RecordPoint(const ElementArguments& a, int nodeCount);
+  void RecordNodeStresses(const ElementArguments& a, int nodeCount, float thermalStrain);
   void ApplyFacePressures(ElementArguments& a);
   void FacePressure(ElementArguments& a, const int corner[4], float q);
 
@@ -54,6 +56,7 @@ class SolidElement3D {
   float eps_[6] = {};       // mechanical strain of the current point
   float sigma_[6] = {};     // stress of the current point
   float principal_[6] = {}; // S1, S2, S3, S12, S23, S31
+  float gaussStress_[8][6] = {};  // stresses of the 2 x 2 x 2 points, for the node stresses
 };
 
 }  // namespace fea

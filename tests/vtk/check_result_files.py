@@ -58,6 +58,7 @@ def parse_listing(lines, dimension):
     counts, definitions = {}, {}
     nodes, reactions = {}, {}
     trusses, beams, solids, shells, gaps, planes, quads4 = {}, {}, {}, {}, {}, {}, {}
+    poisson = {}
     i = 0
     while i < len(lines):
         line = lines[i]
@@ -69,6 +70,15 @@ def parse_listing(lines, dimension):
             while i < len(lines) and re.fullmatch(r"[\s\d-]+", lines[i]) and lines[i].strip():
                 t = [int(v) for v in lines[i].split()]
                 definitions[t[0]] = (t[1], t[2], t[3], t[4:])
+                i += 1
+            continue
+        if "MATL NO" in line and "NU" in line:  # the echo of the MATE block
+            i += 1
+            i += 1
+            while i < len(lines) and (not lines[i].strip() or re.fullmatch(r"\s*\d+(\s+\S+){4}\s*", lines[i])):
+                t = lines[i].split()
+                if t:
+                    poisson[int(t[0])] = float(t[2])
                 i += 1
             continue
         if "NODE    X-COORD" in line:
@@ -103,8 +113,9 @@ def parse_listing(lines, dimension):
         elif "CENTROIDAL STRESSES" in line:
             n = int(lines[i + 1].split()[0])
             mid = lines[i + 3].split()
-            check(mid[0] == "MID:", f"shell element {n}: no MID line")
-            shells[n] = floats(mid[1:4])
+            top, bot = lines[i + 2].split(), lines[i + 4].split()
+            check(mid[0] == "MID:" and top[0] == "TOP:" and bot[0] == "BOT:", f"shell element {n}: no TOP, MID, BOT lines")
+            shells[n] = {"Stress": floats(mid[1:4]), "StressTop": floats(top[1:4]), "StressBottom": floats(bot[1:4])}
         elif "OLDSTAT" in line:
             t = lines[i + 1].split()
             gaps[int(t[0])] = (float(t[3]), float(t[4]), 1 if t[6] == "OPEN" else 2)
@@ -117,6 +128,10 @@ def parse_listing(lines, dimension):
             sxx, syy, sxy, szz = floats(t[4:8])
             quads4[int(t[0])] = [sxx, syy, szz, sxy, 0.0, 0.0]
         i += 1
+    # Plane strain (type 2) has the out-of-plane stress nu (sxx + syy) (the test models carry no temperature).
+    for n, stress in planes.items():
+        if definitions[n][2] == 2:
+            stress[2] = poisson[definitions[n][0]] * (stress[0] + stress[1])
     return counts, definitions, nodes, reactions, trusses, beams, solids, shells, gaps, {**planes, **quads4}
 
 
@@ -271,18 +286,27 @@ def compare(work, expected_types):
     for e, s in {**solids, **continua}.items():
         for j in range(6):
             close(component("Stress", e, j), s[j], f"element {e} stress component {j + 1}")
-    for e, (sx, sy, sxy) in shells.items():
-        # The listing prints the membrane stresses in the element's own axes:
+    for e, surfaces in shells.items():
+        # The listing prints the surface stresses in the element's own axes:
         # x from node 1 to node 2, node 3 on the positive y side.
         T = local_frame(*cell_points(grid, e - 1))
-        local = [[sx, sxy, 0.0], [sxy, sy, 0.0], [0.0, 0.0, 0.0]]
-        g = [[sum(T[a][i] * local[a][b] * T[b][j] for a in range(3) for b in range(3)) for j in range(3)]
-             for i in range(3)]
-        expected = [g[0][0], g[1][1], g[2][2], g[0][1], g[1][2], g[0][2]]
-        scale = max(abs(v) for v in expected)
-        for j in range(6):
-            value = component("Stress", e, j)
-            check(abs(value - expected[j]) <= 1.0e-5 * scale, f"element {e} shell stress {j + 1}: {value} for {expected[j]}")
+        for name, (sx, sy, sxy) in surfaces.items():
+            local = [[sx, sxy, 0.0], [sxy, sy, 0.0], [0.0, 0.0, 0.0]]
+            g = [[sum(T[a][i] * local[a][b] * T[b][j] for a in range(3) for b in range(3)) for j in range(3)]
+                 for i in range(3)]
+            expected = [g[0][0], g[1][1], g[2][2], g[0][1], g[1][2], g[0][2]]
+            scale = max(abs(v) for v in expected)
+            for j in range(6):
+                value = component(name, e, j)
+                check(abs(value - expected[j]) <= 1.0e-5 * scale + 1.0e-30,
+                      f"element {e} shell {name} {j + 1}: {value} for {expected[j]}")
+    # Von Mises of every cell with a stress tensor, from its tensor.
+    stress = cd.GetArray("Stress")
+    if stress is not None:
+        for c in range(grid.GetNumberOfCells()):
+            xx, yy, zz, xy, yz, xz = (stress.GetComponent(c, j) for j in range(6))
+            mises = math.sqrt(((xx - yy) ** 2 + (yy - zz) ** 2 + (zz - xx) ** 2) / 2 + 3 * (xy * xy + yz * yz + xz * xz))
+            close(component("VonMises", c + 1, 0), mises, f"cell {c} von Mises")
     for e, (gap, force, status) in gaps.items():
         check(component("GapStatus", e, 0) == status, f"element {e} gap status")
         close(component("Gap", e, 0), gap, f"element {e} gap")
