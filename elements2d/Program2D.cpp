@@ -14,4 +14,9 @@ const ProgramProfile& Program2D() {
   return profile;
 }
 
+int RunProgram2D(const std::vector<std::string>& arguments, std::istream& keyboard, std::ostream& out,
+                  std::ostream& err, std::int32_t storageLimit) {
+  return ProgramEntry(Program2D(), arguments, keyboard, out, err, storageLimit);
+}
+
 }  // namespace fea

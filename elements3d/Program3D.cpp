@@ -14,4 +14,9 @@ const ProgramProfile& Program3D() {
   return profile;
 }
 
+int RunProgram3D(const std::vector<std::string>& arguments, std::istream& keyboard, std::ostream& out,
+                  std::ostream& err, std::int32_t storageLimit) {
+  return ProgramEntry(Program3D(), arguments, keyboard, out, err, storageLimit);
+}
+
 }  // namespace fea

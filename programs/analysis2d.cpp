@@ -4,13 +4,26 @@
 #include <string>
 #include <vector>
 
+#include "core/run/PrecisionSetting.hpp"
 #include "core/run/RunDriver.hpp"
 #include "core/run/StorageSetting.hpp"
 #include "elements2d/Program2D.hpp"
 
+// The same program built with every real in double precision: the core and
+// element libraries compiled a second time under this namespace.
+namespace fea_double {
+int RunProgram2D(const std::vector<std::string>& arguments, std::istream& keyboard, std::ostream& out,
+                  std::ostream& err, std::int32_t storageLimit);
+}  // namespace fea_double
+
 int main(int argc, char** argv) {
   std::int32_t storageLimit = fea::kDefaultStorageLimit;
   if (!fea::ResolveStorageLimit(fea::kDefaultStorageLimit, storageLimit, std::cerr)) return 1;
+  fea::Precision precision = fea::Precision::Single;
+  if (!fea::ResolvePrecision(precision, std::cerr)) return 1;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return fea::ProgramEntry(fea::Program2D(), arguments, std::cin, std::cout, std::cerr, storageLimit);
+  if (precision == fea::Precision::Double) {
+    return fea_double::RunProgram2D(arguments, std::cin, std::cout, std::cerr, storageLimit);
+  }
+  return fea::RunProgram2D(arguments, std::cin, std::cout, std::cerr, storageLimit);
 }

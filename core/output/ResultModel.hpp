@@ -13,9 +13,9 @@
 
 namespace fea {
 
-using Vec3 = std::array<float, 3>;
+using Vec3 = std::array<Real, 3>;
 // A symmetric tensor: xx, yy, zz, xy, yz, xz.
-using Tensor6 = std::array<float, 6>;
+using Tensor6 = std::array<Real, 6>;
 
 struct ResultElement {
   std::int32_t type = 0;
@@ -30,7 +30,7 @@ struct ResultModel {
   std::string title;
   std::int32_t dimension = 3;
   std::int32_t dofPerNode = 0;
-  float loadFactor = 1.0f;
+  Real loadFactor = FEA_R(1.0);
   // Rotations exist for six dofs per node in 3D and three in 2D (about z).
   bool hasRotations = false;
   // By node, three components each; zero where the model has fewer.
@@ -68,14 +68,20 @@ struct ResultModel {
 };
 
 // The von Mises stress of a tensor.
-float VonMises(const Tensor6& s);
-float VonMises(const float s[6]);
+Real VonMises(const Tensor6& s);
+Real VonMises(const Real s[6]);
 // The principal stresses of a tensor, largest first.
-std::array<float, 3> PrincipalStresses(const float s[6]);
+std::array<Real, 3> PrincipalStresses(const Real s[6]);
 
-// A real with nine significant digits, enough to read back the same
-// single-precision value: "0" for zero, "nan" for a value that is not finite.
-std::string ExactReal(float value);
+// The significant digits that read back the same real: 9 in single
+// precision, 17 in double.
+inline constexpr int kExactRealDigits = kWordsPerReal == 1 ? 9 : 17;
+// The result files' type name of the real: Float32 or Float64.
+inline constexpr const char* kVtkRealType = kWordsPerReal == 1 ? "Float32" : "Float64";
+
+// A real with kExactRealDigits significant digits, enough to read back the
+// same value: "0" for zero, "nan" for a value that is not finite.
+std::string ExactReal(Real value);
 
 // Collects the model and its results at the current state of the analysis.
 // Displacements are those of the displacement listing (a restrained dof

@@ -19,20 +19,20 @@ constexpr const char* kTensor[6] = {"SXX", "SYY", "SZZ", "SXY", "SYZ", "SXZ"};
 constexpr const char* kForces[6] = {"FX", "FY", "FZ", "MX", "MY", "MZ"};
 
 // The summary's numbers in the listing's exponent form.
-std::string Number(float value) { return FormatExponent(value, 12, 5); }
+std::string Number(Real value) { return FormatExponent(value, 12, 5); }
 
 // Equilibrium is trusted to this fraction of the model's largest reaction or
 // load total: three times the square root of the rounding unit of the reals
 // (1.0E-03 in single precision), as a factored profile of a well-posed model
 // keeps about half the digits of the reals.
-const double kEquilibriumTolerance = 3.0 * std::sqrt(static_cast<double>(std::numeric_limits<float>::epsilon()));
+const double kEquilibriumTolerance = 3.0 * std::sqrt(static_cast<double>(std::numeric_limits<Real>::epsilon()));
 
 struct Extreme {
-  float value = 0.0f;
+  Real value = FEA_R(0.0);
   std::string where;
   bool found = false;
   // Keeps the candidate when it is larger (largest) or smaller (!largest).
-  void offer(float candidate, bool largest, const std::function<std::string()>& place) {
+  void offer(Real candidate, bool largest, const std::function<std::string()>& place) {
     if (!std::isfinite(candidate)) return;
     if (found && (largest ? candidate <= value : candidate >= value)) return;
     value = candidate;
@@ -55,7 +55,7 @@ void LargestNodal(std::vector<std::string>& lines, const std::string& what, cons
         return Number(v[k]) + "  NODE " + std::to_string(n + 1) + " DIRECTION " + kAxes[k];
       });
     }
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const Real length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     magnitude.offer(length, true, [&] { return "NODE " + std::to_string(n + 1); });
   }
   if (!component.found) return;
@@ -106,7 +106,7 @@ void ContinuumExtremes(std::vector<std::string>& lines, const ResultModel& model
       smax[k].offer(p.stress[k], true, place);
       smin[k].offer(p.stress[k], false, place);
     }
-    const std::array<float, 3> s = PrincipalStresses(p.stress);
+    const std::array<Real, 3> s = PrincipalStresses(p.stress);
     p1max.offer(s[0], true, place);
     p1min.offer(s[0], false, place);
     p3max.offer(s[2], true, place);
@@ -127,12 +127,12 @@ void ContinuumExtremes(std::vector<std::string>& lines, const ResultModel& model
 void ShellExtremes(std::vector<std::string>& lines, const ResultModel& model) {
   struct Surface {
     const char* label;
-    const float* (*pick)(const ElementResult&);
+    const Real* (*pick)(const ElementResult&);
   };
   static const Surface surfaces[3] = {
-      {"TOP", [](const ElementResult& r) { return static_cast<const float*>(r.top); }},
-      {"MID", [](const ElementResult& r) { return static_cast<const float*>(r.stress); }},
-      {"BOT", [](const ElementResult& r) { return static_cast<const float*>(r.bottom); }},
+      {"TOP", [](const ElementResult& r) { return static_cast<const Real*>(r.top); }},
+      {"MID", [](const ElementResult& r) { return static_cast<const Real*>(r.stress); }},
+      {"BOT", [](const ElementResult& r) { return static_cast<const Real*>(r.bottom); }},
   };
   bool any = false;
   for (const ResultElement& e : model.elements) any = any || e.result.hasSurfaces;
@@ -142,9 +142,9 @@ void ShellExtremes(std::vector<std::string>& lines, const ResultModel& model) {
     for (std::size_t i = 0; i < model.elements.size(); ++i) {
       const ElementResult& r = model.elements[i].result;
       if (!r.hasSurfaces) continue;
-      const float* s = surface.pick(r);
+      const Real* s = surface.pick(r);
       const auto place = [&] { return "ELEM " + std::to_string(i + 1) + " CENTROID"; };
-      const std::array<float, 3> principal = PrincipalStresses(s);
+      const std::array<Real, 3> principal = PrincipalStresses(s);
       p1max.offer(principal[0], true, place);
       p1min.offer(principal[0], false, place);
       p3max.offer(principal[2], true, place);
@@ -152,7 +152,7 @@ void ShellExtremes(std::vector<std::string>& lines, const ResultModel& model) {
       mises.offer(VonMises(s), true, place);
     }
     // A plate in bending alone has no membrane stress: its MID lines would be zeros.
-    if (mises.value == 0.0f && std::string(surface.label) == "MID") continue;
+    if (mises.value == FEA_R(0.0) && std::string(surface.label) == "MID") continue;
     MaxMinLine(lines, std::string("SHELL ") + surface.label + " S1", p1max, p1min);
     MaxMinLine(lines, std::string("SHELL ") + surface.label + " S3", p3max, p3min);
     lines.push_back(std::string("  SHELL ") + surface.label + " VON MISES    MAX " + Number(mises.value) + "  " + mises.where);
@@ -191,21 +191,21 @@ void Equilibrium(std::vector<std::string>& lines, const ResultModel& model) {
     }
     const double balance = reactions + loads;
     const double relative = scale > 0.0 ? std::fabs(balance) / scale : 0.0;
-    std::string line = std::string("  ") + kAxes[k] + "        " + Number(static_cast<float>(reactions)) + "  " +
-                       Number(static_cast<float>(loads)) + "  " + Number(static_cast<float>(balance)) + "        " +
-                       FormatExponent(static_cast<float>(relative), 10, 2);
+    std::string line = std::string("  ") + kAxes[k] + "        " + Number(static_cast<Real>(reactions)) + "  " +
+                       Number(static_cast<Real>(loads)) + "  " + Number(static_cast<Real>(balance)) + "        " +
+                       FormatExponent(static_cast<Real>(relative), 10, 2);
     if (ring && k == 0) {
       line += "  (radial: no balance for a ring)";
     } else if (relative > kEquilibriumTolerance) {
       warnings.push_back("WARNING: IN DIRECTION " + std::string(kAxes[k]) +
-                         " THE REACTIONS AND THE LOADS DIFFER BY " + FormatExponent(static_cast<float>(relative), 10, 2) +
+                         " THE REACTIONS AND THE LOADS DIFFER BY " + FormatExponent(static_cast<Real>(relative), 10, 2) +
                          " OF THEIR SIZE, MORE THAN ROUND-OFF ALLOWS (" +
-                         FormatExponent(static_cast<float>(kEquilibriumTolerance), 10, 2) + ")");
+                         FormatExponent(static_cast<Real>(kEquilibriumTolerance), 10, 2) + ")");
     }
     lines.push_back(line);
   }
   if (warnings.empty()) {
-    lines.push_back("  BALANCED WITHIN ROUND-OFF (RELATIVE " + FormatExponent(static_cast<float>(kEquilibriumTolerance), 10, 2) + ")");
+    lines.push_back("  BALANCED WITHIN ROUND-OFF (RELATIVE " + FormatExponent(static_cast<Real>(kEquilibriumTolerance), 10, 2) + ")");
   }
   for (const std::string& w : warnings) lines.push_back(w);
 }
@@ -257,7 +257,7 @@ void WriteNodeTable(std::ostream& out, const ResultModel& model) {
   for (std::size_t n = 0; n < model.coordinates.size(); ++n) {
     std::vector<std::string> row = {std::to_string(n + 1)};
     auto add = [&](const Vec3& v) {
-      for (const float x : v) row.push_back(ExactReal(x));
+      for (const Real x : v) row.push_back(ExactReal(x));
     };
     add(model.coordinates[n]);
     add(model.displacements[n]);
@@ -276,14 +276,14 @@ void WriteNodeTable(std::ostream& out, const ResultModel& model) {
 void WritePointTable(std::ostream& out, const ResultModel& model) {
   Row(out, {"element", "type", "point", "surface", "x", "y", "z", "sxx", "syy", "szz", "sxy", "syz", "sxz", "s1", "s2", "s3",
             "von_mises"});
-  auto row = [&](std::int32_t element, const std::string& point, const std::string& surface, const float x[3],
-                 const float s[6]) {
+  auto row = [&](std::int32_t element, const std::string& point, const std::string& surface, const Real x[3],
+                 const Real s[6]) {
     std::vector<std::string> cells = {std::to_string(element),
                                       std::to_string(model.elements[static_cast<std::size_t>(element - 1)].type), point,
                                       surface};
     for (int k = 0; k < 3; ++k) cells.push_back(ExactReal(x[k]));
     for (int k = 0; k < 6; ++k) cells.push_back(ExactReal(s[k]));
-    for (const float p : PrincipalStresses(s)) cells.push_back(ExactReal(p));
+    for (const Real p : PrincipalStresses(s)) cells.push_back(ExactReal(p));
     cells.push_back(ExactReal(VonMises(s)));
     Row(out, cells);
   };
@@ -291,11 +291,11 @@ void WritePointTable(std::ostream& out, const ResultModel& model) {
   for (std::size_t i = 0; i < model.elements.size(); ++i) {
     const ResultElement& e = model.elements[i];
     if (!e.result.hasSurfaces) continue;
-    float centroid[3] = {0.0f, 0.0f, 0.0f};
+    Real centroid[3] = {FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)};
     for (const std::int32_t node : e.cell.nodes) {
       for (std::size_t k = 0; k < 3; ++k) centroid[k] += model.coordinates[static_cast<std::size_t>(node - 1)][k];
     }
-    for (float& c : centroid) c /= static_cast<float>(std::max<std::size_t>(e.cell.nodes.size(), 1));
+    for (Real& c : centroid) c /= static_cast<Real>(std::max<std::size_t>(e.cell.nodes.size(), 1));
     const std::int32_t element = static_cast<std::int32_t>(i + 1);
     row(element, "1", "TOP", centroid, e.result.top);
     row(element, "1", "MID", centroid, e.result.stress);

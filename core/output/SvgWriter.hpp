@@ -10,7 +10,7 @@ namespace fea {
 // The displacement magnification of the picture: the largest nodal
 // displacement is drawn as a tenth of the model's size (the largest extent
 // of its bounding box). 0 when no node moves; 1 when the model has no extent.
-float DisplacementMagnification(const ResultModel& model);
+Real DisplacementMagnification(const ResultModel& model);
 
 // The picture: a <g id="undeformed"> and a <g id="deformed"> group, each
 // with one <path> per element that has a node (id "u<n>" and "e<n>" for

@@ -9,8 +9,6 @@
 namespace fea {
 namespace {
 
-std::string Real(float value) { return ExactReal(value); }
-
 class Writer {
  public:
   explicit Writer(std::ostream& out) : out_(out) {}
@@ -27,12 +25,12 @@ class Writer {
   void close() { out_ << "        </DataArray>\n"; }
 
   // count tuples of `components` reals, one tuple a line.
-  void reals(const std::string& name, std::size_t count, int components, const std::function<float(std::size_t, int)>& value,
+  void reals(const std::string& name, std::size_t count, int components, const std::function<Real(std::size_t, int)>& value,
              const char* const* componentNames = nullptr) {
-    open("Float32", name, components, componentNames);
+    open(kVtkRealType, name, components, componentNames);
     for (std::size_t i = 0; i < count; ++i) {
       out_ << "         ";
-      for (int k = 0; k < components; ++k) out_ << ' ' << Real(value(i, k));
+      for (int k = 0; k < components; ++k) out_ << ' ' << ExactReal(value(i, k));
       out_ << '\n';
     }
     close();
@@ -78,7 +76,7 @@ void PointData(Writer& w, std::ostream& out, const ResultModel& model) {
   const std::size_t n = model.coordinates.size();
   if (std::any_of(model.hasNodalStress.begin(), model.hasNodalStress.end(), [](std::uint8_t h) { return h != 0; })) {
     w.tensors("NodalStress", model.nodalStress);
-    w.reals("NodalVonMises", n, 1, [&](std::size_t i, int) { return model.hasNodalStress[i] ? VonMises(model.nodalStress[i]) : 0.0f; });
+    w.reals("NodalVonMises", n, 1, [&](std::size_t i, int) { return model.hasNodalStress[i] ? VonMises(model.nodalStress[i]) : FEA_R(0.0); });
   }
   if (!model.hasNodalShell.empty()) {
     w.tensors("ShellTopStress", model.nodalShellTop);
@@ -111,12 +109,12 @@ void CellData(Writer& w, std::ostream& out, const ResultModel& model) {
   if (stress) {
     static const char* const tensor[6] = {"XX", "YY", "ZZ", "XY", "YZ", "XZ"};
     w.reals("Stress", n, 6, [&](std::size_t i, int k) { return el[i].result.stress[k]; }, tensor);
-    w.reals("VonMises", n, 1, [&](std::size_t i, int) { return el[i].result.hasStress ? VonMises(el[i].result.stress) : 0.0f; });
+    w.reals("VonMises", n, 1, [&](std::size_t i, int) { return el[i].result.hasStress ? VonMises(el[i].result.stress) : FEA_R(0.0); });
   }
   if (!model.points.empty()) {
-    std::vector<float> largest(n, 0.0f);
+    std::vector<Real> largest(n, FEA_R(0.0));
     for (const PointStress& p : model.points) {
-      float& m = largest[static_cast<std::size_t>(p.element - 1)];
+      Real& m = largest[static_cast<std::size_t>(p.element - 1)];
       m = std::max(m, VonMises(p.stress));
     }
     w.reals("VonMisesMax", n, 1, [&](std::size_t i, int) { return largest[i]; });
@@ -160,8 +158,8 @@ void WriteVtu(std::ostream& out, const ResultModel& model) {
   out << "  <!-- " << XmlText(model.title, true) << " -->\n";
   out << "  <UnstructuredGrid>\n";
   out << "    <FieldData>\n";
-  out << "      <DataArray type=\"Float32\" Name=\"LoadFactor\" NumberOfTuples=\"1\" format=\"ascii\">"
-      << Real(model.loadFactor) << "</DataArray>\n";
+  out << "      <DataArray type=\"" << kVtkRealType << "\" Name=\"LoadFactor\" NumberOfTuples=\"1\" format=\"ascii\">"
+      << ExactReal(model.loadFactor) << "</DataArray>\n";
   out << "    </FieldData>\n";
   out << "    <Piece NumberOfPoints=\"" << model.coordinates.size() << "\" NumberOfCells=\"" << model.elements.size()
       << "\">\n";

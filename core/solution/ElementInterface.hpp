@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/CoupledDofTable.hpp"
 #include "core/model/WorkingArea.hpp"
 #include "core/run/Console.hpp"
 #include "core/run/LineRecords.hpp"
@@ -46,7 +47,7 @@ struct CurrentElement {
   std::int32_t material = 0;
   std::int32_t propertySet = 0;
   std::int32_t gravityDirection = 0;  // 0 = no gravity
-  float gravityMagnitude = 0.0f;
+  Real gravityMagnitude = FEA_R(0.0);
 };
 
 // Open (1) or closed (2) status of every gap element, in element order.
@@ -60,14 +61,6 @@ struct GapStatusTable {
   std::int32_t& at(std::int32_t k) { return status[static_cast<std::size_t>(k - 1)]; }
 };
 
-// Up to 10 coupled sets of 12 (node, dof) pairs; pair 1 is the master.
-struct CoupledDofTable {
-  static constexpr int kMaxSets = 10;
-  static constexpr int kEntries = 24;
-  std::int32_t sets[kMaxSets][kEntries] = {};
-  std::int32_t count = 0;
-};
-
 // The records shared by the whole run: element routines read the current
 // element, update the gap statuses and print on the listing.
 struct SharedRecords {
@@ -75,9 +68,9 @@ struct SharedRecords {
   GapStatusTable gapStatus;
   CoupledDofTable coupledDofs;
   ClockRecord clock;
-  float loadFactor = 1.0f;
-  float analysisTime = 0.0f;
-  float strainEnergyIncrement = 0.0f;
+  Real loadFactor = FEA_R(1.0);
+  Real analysisTime = FEA_R(0.0);
+  Real strainEnergyIncrement = FEA_R(0.0);
   std::string title;  // the model file's first line, 80 characters
   LineSink* listing = nullptr;
   LineSink* screen = nullptr;

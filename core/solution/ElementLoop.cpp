@@ -20,17 +20,17 @@ void Gather(AnalysisRun& run, const IntArray& column, LoopFlags flags) {
       for (int j = 1; j <= nf; ++j) {
         const std::int32_t k = std::abs(a.dofTable(j, node));
         // The reserved second block carries no meaning for any element; it is kept at zero.
-        a.elementDisplacements(j, nen + i) = 0.0f;
+        a.elementDisplacements(j, nen + i) = FEA_R(0.0);
         a.elementDisplacements(j, i) = k > 0 ? a.totalDisplacements(k) : a.nodalLoadTable(j, node) * run.shared.loadFactor;
         a.elementEquations(j, i) = flags.globalNumbering ? (node - 1) * nf + j : k;
       }
     } else {
-      a.elementTemperatures(i) = 0.0f;
-      for (int d = 1; d <= nd; ++d) a.elementCoordinates(d, i) = 0.0f;
+      a.elementTemperatures(i) = FEA_R(0.0);
+      for (int d = 1; d <= nd; ++d) a.elementCoordinates(d, i) = FEA_R(0.0);
       for (int j = 1; j <= nf; ++j) {
         a.elementEquations(j, i) = 0;
-        a.elementDisplacements(j, i) = 0.0f;
-        a.elementDisplacements(j, nen + i) = 0.0f;
+        a.elementDisplacements(j, i) = FEA_R(0.0);
+        a.elementDisplacements(j, nen + i) = FEA_R(0.0);
       }
     }
   }
@@ -51,9 +51,27 @@ void ReferenceNode(AnalysisRun& run, const IntArray& column, std::int32_t n) {
   for (int d = 1; d <= 3; ++d) run.arrays.elementCoordinates(d, 3) = run.arrays.nodeCoordinates(d, r);
 }
 
+// y(m) += S(j, i) x(k) and y(k) += S(j, i) x(m) for the element's entries
+// (j, i) with equations m = eq(j) <= k = eq(i): the entries the assembly adds
+// into the profile, which holds row m of column k for both (m, k) and (k, m).
+void MultiplyElementMatrix(const RealArray& elementMatrix, const IntArray& elementEquations, int ndof,
+                           const MatrixProduct& p) {
+  for (int i = 1; i <= ndof; ++i) {
+    const std::int32_t k = elementEquations(i);
+    if (k == 0) continue;
+    for (int j = 1; j <= ndof; ++j) {
+      const std::int32_t m = elementEquations(j);
+      if (m <= 0 || m > k) continue;
+      const Real s = elementMatrix(j, i);
+      p.y(m) += s * p.x(k);
+      if (m != k) p.y(k) += s * p.x(m);
+    }
+  }
+}
+
 }  // namespace
 
-void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags) {
+void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags, const MatrixProduct* product) {
   const ModelControl& c = run.control;
   ModelArrays& a = run.arrays;
   CurrentElement& current = run.shared.currentElement;
@@ -88,6 +106,9 @@ void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags) 
     if (flags.assembleMatrix || flags.assembleVector) {
       Assemble(a.elementMatrix, a.elementVector, a.elementEquations, c.dofPerNode * current.activeNodeCount,
                a.profilePointers, a.profileMatrix, a.forceVector, flags);
+    }
+    if (product != nullptr) {
+      MultiplyElementMatrix(a.elementMatrix, a.elementEquations, c.dofPerNode * current.activeNodeCount, *product);
     }
   }
 }

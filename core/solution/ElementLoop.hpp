@@ -12,7 +12,17 @@ struct LoopFlags {
   bool globalNumbering = false;
 };
 
-void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags);
+// The product y = y + K x with the matrix K that an assembly of the element
+// matrices formed with the same numbering holds (its upper triangle, taken
+// as symmetric), element by element, without a profile.
+struct MatrixProduct {
+  RealArray x;  // by equation number
+  RealArray y;  // by equation number
+};
+
+// With a product, every element matrix is multiplied into it (use it with
+// FormStiffness and no assembly flag).
+void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags, const MatrixProduct* product = nullptr);
 
 // Adds the element's matrix (upper triangle, by equation numbers) into the
 // profile and its vector into the force vector.

@@ -7,12 +7,12 @@ namespace {
 
 // sigma_global = T^T sigma_local T, with sigma_local = [[sx, sxy, 0], [sxy, sy, 0], [0, 0, 0]],
 // as xx, yy, zz, xy, yz, xz.
-void LocalPlaneToGlobal(const float T[3][3], const float local[3], float global[6]) {
-  const float s[3][3] = {{local[0], local[2], 0.0f}, {local[2], local[1], 0.0f}, {0.0f, 0.0f, 0.0f}};
-  float g[3][3];
+void LocalPlaneToGlobal(const Real T[3][3], const Real local[3], Real global[6]) {
+  const Real s[3][3] = {{local[0], local[2], FEA_R(0.0)}, {local[2], local[1], FEA_R(0.0)}, {FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)}};
+  Real g[3][3];
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
-      float sum = 0.0f;
+      Real sum = FEA_R(0.0);
       for (int a = 0; a < 2; ++a) {
         for (int b = 0; b < 2; ++b) sum += T[a][i] * s[a][b] * T[b][j];
       }
@@ -25,10 +25,10 @@ void LocalPlaneToGlobal(const float T[3][3], const float local[3], float global[
 
 }  // namespace
 
-float GaussExtrapolationWeight(const float natural[3], const int sign[3], int dims) {
-  const float root3 = std::sqrt(3.0f);
-  float w = 1.0f;
-  for (int d = 0; d < dims; ++d) w *= (1.0f + static_cast<float>(sign[d]) * root3 * natural[d]) / 2.0f;
+Real GaussExtrapolationWeight(const Real natural[3], const int sign[3], int dims) {
+  const Real root3 = std::sqrt(FEA_R(3.0));
+  Real w = FEA_R(1.0);
+  for (int d = 0; d < dims; ++d) w *= (FEA_R(1.0) + static_cast<Real>(sign[d]) * root3 * natural[d]) / FEA_R(2.0);
   return w;
 }
 
@@ -40,14 +40,14 @@ ElementResult* ElementResults::find(std::int32_t element) {
   return &results_[static_cast<std::size_t>(element - 1)];
 }
 
-void ElementResults::recordAxialForce(std::int32_t element, float force) {
+void ElementResults::recordAxialForce(std::int32_t element, Real force) {
   ElementResult* r = find(element);
   if (r == nullptr) return;
   r->hasAxialForce = true;
   r->axialForce = force;
 }
 
-void ElementResults::recordEndForces(std::int32_t element, const float endA[6], const float endB[6]) {
+void ElementResults::recordEndForces(std::int32_t element, const Real endA[6], const Real endB[6]) {
   ElementResult* r = find(element);
   if (r == nullptr) return;
   r->hasEndForces = true;
@@ -57,20 +57,20 @@ void ElementResults::recordEndForces(std::int32_t element, const float endA[6], 
   }
 }
 
-void ElementResults::recordStress(std::int32_t element, const float stress[6]) {
+void ElementResults::recordStress(std::int32_t element, const Real stress[6]) {
   ElementResult* r = find(element);
   if (r == nullptr) return;
   r->hasStress = true;
   for (int k = 0; k < 6; ++k) r->stress[k] = stress[k];
 }
 
-void ElementResults::recordLocalPlaneStress(std::int32_t element, const float T[3][3], const float local[3]) {
-  float stress[6];
+void ElementResults::recordLocalPlaneStress(std::int32_t element, const Real T[3][3], const Real local[3]) {
+  Real stress[6];
   LocalPlaneToGlobal(T, local, stress);
   recordStress(element, stress);
 }
 
-void ElementResults::recordGap(std::int32_t element, std::int32_t status, float gap, float force) {
+void ElementResults::recordGap(std::int32_t element, std::int32_t status, Real gap, Real force) {
   ElementResult* r = find(element);
   if (r == nullptr) return;
   r->gapStatus = status;
@@ -78,7 +78,7 @@ void ElementResults::recordGap(std::int32_t element, std::int32_t status, float 
   r->gapForce = force;
 }
 
-void ElementResults::recordPoint(std::int32_t element, const float position[3], const float stress[6]) {
+void ElementResults::recordPoint(std::int32_t element, const Real position[3], const Real stress[6]) {
   if (find(element) == nullptr) return;
   PointStress p;
   p.element = element;
@@ -88,15 +88,15 @@ void ElementResults::recordPoint(std::int32_t element, const float position[3], 
   points_.push_back(p);
 }
 
-void ElementResults::recordNodeStress(std::int32_t element, std::int32_t entry, const float stress[6]) {
+void ElementResults::recordNodeStress(std::int32_t element, std::int32_t entry, const Real stress[6]) {
   ElementResult* r = find(element);
   if (r == nullptr || entry < 1 || entry > 8) return;
   for (int k = 0; k < 6; ++k) r->nodeStress[entry - 1][k] = stress[k];
   if (entry > r->nodeStressCount) r->nodeStressCount = entry;
 }
 
-void ElementResults::recordShellSurfaces(std::int32_t element, const float T[3][3], const float top[3],
-                                         const float mid[3], const float bottom[3], const float moment[3]) {
+void ElementResults::recordShellSurfaces(std::int32_t element, const Real T[3][3], const Real top[3],
+                                         const Real mid[3], const Real bottom[3], const Real moment[3]) {
   ElementResult* r = find(element);
   if (r == nullptr) return;
   recordLocalPlaneStress(element, T, mid);

@@ -11,33 +11,35 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/model/Real.hpp"
+
 namespace fea {
 
 struct ElementResult {
   bool hasAxialForce = false;
-  float axialForce = 0.0f;
+  Real axialForce = FEA_R(0.0);
   // Member end forces in member axes: FX, FY, FZ, MX, MY, MZ of end A (node 1) and end B (node 2).
   bool hasEndForces = false;
-  float endA[6] = {};
-  float endB[6] = {};
+  Real endA[6] = {};
+  Real endB[6] = {};
   // Symmetric stress tensor in global axes: xx, yy, zz, xy, yz, xz.
   bool hasStress = false;
-  float stress[6] = {};
+  Real stress[6] = {};
   // Stresses at the element's node entries 1..nodeStressCount, global axes,
   // extrapolated from the 2 x 2 (x 2) Gauss points (continua only).
   std::int32_t nodeStressCount = 0;
-  float nodeStress[8][6] = {};
+  Real nodeStress[8][6] = {};
   // Shell: the stresses of the top (+z) and bottom surfaces (the middle
   // surface is `stress`) and the moments per unit length Mxx, Myy, Mzz, Mxy,
   // Myz, Mxz, all turned from the element's own axes to global axes.
   bool hasSurfaces = false;
-  float top[6] = {};
-  float bottom[6] = {};
-  float moment[6] = {};
+  Real top[6] = {};
+  Real bottom[6] = {};
+  Real moment[6] = {};
   // Gap: status 1 open, 2 closed (0 for every other element), gap value and force.
   std::int32_t gapStatus = 0;
-  float gap = 0.0f;
-  float gapForce = 0.0f;
+  Real gap = FEA_R(0.0);
+  Real gapForce = FEA_R(0.0);
 };
 
 // One printed result point of a continuum: element, point number within the
@@ -46,36 +48,36 @@ struct ElementResult {
 struct PointStress {
   std::int32_t element = 0;
   std::int32_t point = 0;
-  float position[3] = {};
-  float stress[6] = {};
+  Real position[3] = {};
+  Real stress[6] = {};
 };
 
 // The weight of the Gauss point with coordinate signs `sign` (each -1 or +1,
 // at -+1/sqrt 3) in the value extrapolated to the natural coordinates
 // `natural` of a node: the product over the `dims` directions of the linear
 // Lagrange factor (1 + sign sqrt3 natural) / 2.
-float GaussExtrapolationWeight(const float natural[3], const int sign[3], int dims);
+Real GaussExtrapolationWeight(const Real natural[3], const int sign[3], int dims);
 
 class ElementResults {
  public:
   explicit ElementResults(std::int32_t elementCount);
 
-  void recordAxialForce(std::int32_t element, float force);
-  void recordEndForces(std::int32_t element, const float endA[6], const float endB[6]);
-  void recordStress(std::int32_t element, const float stress[6]);
+  void recordAxialForce(std::int32_t element, Real force);
+  void recordEndForces(std::int32_t element, const Real endA[6], const Real endB[6]);
+  void recordStress(std::int32_t element, const Real stress[6]);
   // A plane stress state (sx, sy, sxy) given in the local axes whose unit
   // vectors are the rows of T, turned to global axes.
-  void recordLocalPlaneStress(std::int32_t element, const float T[3][3], const float local[3]);
-  void recordGap(std::int32_t element, std::int32_t status, float gap, float force);
+  void recordLocalPlaneStress(std::int32_t element, const Real T[3][3], const Real local[3]);
+  void recordGap(std::int32_t element, std::int32_t status, Real gap, Real force);
   // The stress of the next printed point of the element.
-  void recordPoint(std::int32_t element, const float position[3], const float stress[6]);
+  void recordPoint(std::int32_t element, const Real position[3], const Real stress[6]);
   // The stress at node entry `entry` (1..8) of the element.
-  void recordNodeStress(std::int32_t element, std::int32_t entry, const float stress[6]);
+  void recordNodeStress(std::int32_t element, std::int32_t entry, const Real stress[6]);
   // Shell surfaces and moments given in the local axes whose unit vectors
   // are the rows of T, each as (xx, yy, xy); the middle surface becomes the
   // element's `stress`.
-  void recordShellSurfaces(std::int32_t element, const float T[3][3], const float top[3], const float mid[3],
-                           const float bottom[3], const float moment[3]);
+  void recordShellSurfaces(std::int32_t element, const Real T[3][3], const Real top[3], const Real mid[3],
+                           const Real bottom[3], const Real moment[3]);
   const std::vector<PointStress>& points() const { return points_; }
 
   std::int32_t count() const { return static_cast<std::int32_t>(results_.size()); }

@@ -21,17 +21,27 @@ constexpr std::array<std::string_view, 25> kKeywords = {
 struct CommandLine {
   std::string text;
   std::string keyword;
-  float field[8] = {};
+  Real field[8] = {};
 };
 
-// False at the end of the file or when a numeric field cannot be read.
+int KeywordNumber(const std::string& keyword);
+
+// False at the end of the file, or when a line that is no command has a
+// numeric field that cannot be read (the command program then ends). A
+// command word with such a field is an input error.
 bool ReadCommandLine(ModelFile& file, CommandLine& command) {
   if (!file.next(command.text)) return false;
   command.keyword = command.text.substr(0, 4);
   command.keyword.resize(4, ' ');
   for (int k = 0; k < 8; ++k) {
     const int first = 11 + 8 * k;
-    if (!ReadFixedReal(command.text, first, first + 7, 4, command.field[k])) return false;
+    if (ReadFixedReal(command.text, first, first + 7, 4, command.field[k])) continue;
+    if (KeywordNumber(command.keyword) == 0) return false;
+    const std::string field = command.text.substr(static_cast<std::size_t>(first - 1), 8);
+    ReportInputError(file.lineNumber(),
+                     command.keyword.substr(0, command.keyword.find_last_not_of(' ') + 1) + " (field " + std::to_string(k + 1) + ", columns " + std::to_string(first) +
+                         "-" + std::to_string(first + 7) + ")",
+                     Quoted(field), "a number");
   }
   return true;
 }
@@ -43,9 +53,9 @@ int KeywordNumber(const std::string& keyword) {
   return 0;
 }
 
-void LoadCommand(AnalysisRun& run, SolutionState& state, float firstField) {
+void LoadCommand(AnalysisRun& run, SolutionState& state, Real firstField) {
   NodalLoadVector(run);
-  if (firstField == 0.0f) ElementLoop(run, FormResidual, {false, true, false});
+  if (firstField == FEA_R(0.0)) ElementLoop(run, FormResidual, {false, true, false});
   state.loadFormed = true;
 }
 
@@ -54,7 +64,7 @@ void DispCommand(AnalysisRun& run, SolutionState& state) {
   DisplacementListing(run, 1);
 }
 
-void PropCommand(AnalysisRun& run, float factor) {
+void PropCommand(AnalysisRun& run, Real factor) {
   run.shared.loadFactor = factor;
   run.screen.write(Line(' ').text("Proportional load factor: ").general(factor, 15, 5));
 }
@@ -72,9 +82,10 @@ void PlaceProfile(AnalysisRun& run, SolutionState& state) {
 }
 
 void FormStiffnessMatrix(AnalysisRun& run, SolutionState& state) {
-  for (int k = 1; k <= run.control.profileLength; ++k) run.arrays.profileMatrix(k) = 0.0f;
+  for (int k = 1; k <= run.control.profileLength; ++k) run.arrays.profileMatrix(k) = FEA_R(0.0);
   ElementLoop(run, FormStiffness, {true, false, false});
   state.stiffnessFormed = true;
+  state.accuracy.RecordStiffnessState(run);
 }
 
 void NodalLoadVector(AnalysisRun& run) {
@@ -82,7 +93,7 @@ void NodalLoadVector(AnalysisRun& run) {
   // its slaves all carry their loads (an assignment would keep only the last).
   const ModelArrays& a = run.arrays;
   const int count = run.control.dofPerNode * run.control.nodeCount;
-  for (int k = 1; k <= run.control.equationCount; ++k) a.forceVector(k) = 0.0f;
+  for (int k = 1; k <= run.control.equationCount; ++k) a.forceVector(k) = FEA_R(0.0);
   for (int i = 1; i <= count; ++i) {
     const std::int32_t k = a.dofTable(i);
     if (k > 0) a.forceVector(k) += a.nodalLoadTable(i) * run.shared.loadFactor;
@@ -91,6 +102,8 @@ void NodalLoadVector(AnalysisRun& run) {
 
 void SolveEquations(AnalysisRun& run, SolutionState& state) {
   const ModelArrays& a = run.arrays;
+  const bool solving = state.loadFormed;
+  if (solving) state.accuracy.RecordRightHandSide(run);
   ProfileSolver(a.profileMatrix, a.forceVector, a.profilePointers, run.control.equationCount, state.stiffnessFormed,
                 state.loadFormed, run.shared.strainEnergyIncrement);
   state.stiffnessFormed = false;
@@ -98,11 +111,12 @@ void SolveEquations(AnalysisRun& run, SolutionState& state) {
     state.loadFormed = false;
     for (int k = 1; k <= run.control.equationCount; ++k) a.totalDisplacements(k) += a.forceVector(k);
   }
+  if (solving) ReportSolutionAccuracy(run, state.accuracy.EstimateRelativeError(run));
 }
 
 void ComputeReactions(AnalysisRun& run) {
   const int count = run.control.dofPerNode * run.control.nodeCount;
-  for (int k = 1; k <= count; ++k) run.arrays.forceVector(k) = 0.0f;
+  for (int k = 1; k <= count; ++k) run.arrays.forceVector(k) = FEA_R(0.0);
   ElementLoop(run, FormResidual, {false, true, true});
   ReactionListing(run);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/solution/AnalysisRun.hpp"
+#include "core/solution/SolutionAccuracy.hpp"
 
 namespace fea {
 
@@ -20,6 +21,7 @@ struct SolutionState {
   std::int32_t firstFree = 0;
   std::int32_t profilePosition = 0;
   std::int32_t nodalDofCount = 0;
+  SolutionAccuracy accuracy;  // the error estimate of every solve
 };
 
 // Reads and executes commands until END, BCDA, the end of the file or an
@@ -30,6 +32,8 @@ void SolutionCommandInterpreter(AnalysisRun& run);
 void PlaceProfile(AnalysisRun& run, SolutionState& state);
 void FormStiffnessMatrix(AnalysisRun& run, SolutionState& state);
 void NodalLoadVector(AnalysisRun& run);
+// Solves; a solve with a load formed then estimates its error and warns
+// when the estimate is large.
 void SolveEquations(AnalysisRun& run, SolutionState& state);
 void ComputeReactions(AnalysisRun& run);
 void ResetGapPass(AnalysisRun& run);
