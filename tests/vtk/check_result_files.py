@@ -5,13 +5,18 @@ and cell counts, cell types and orientation, nodal displacements, rotations
 and reactions, and the element results the listing prints. Also parses the
 .svg as XML and counts its element paths.
 
-usage: check_result_files.py PROGRAM MODEL CELL_TYPES
+With --double the run is in double precision (ANALYSIS_PRECISION=double):
+its reals must be written as Float64 with the digits of doubles, not as
+single-precision values widened.
+
+usage: check_result_files.py [--double] PROGRAM MODEL CELL_TYPES
   CELL_TYPES  the expected VTK cell type of every element, comma separated
 """
 import math
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -200,19 +205,25 @@ def local_frame(x1, x2, x3):
 # --- the run ----------------------------------------------------------------
 
 def main():
-    if len(sys.argv) != 4:
+    args = sys.argv[1:]
+    double = bool(args) and args[0] == "--double"
+    if double:
+        args = args[1:]
+    if len(args) != 3:
         sys.exit(__doc__)
-    program, model = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    expected_types = [int(t) for t in sys.argv[3].split(",")]
+    program, model = os.path.abspath(args[0]), os.path.abspath(args[1])
+    expected_types = [int(t) for t in args[2].split(",")]
+    environment = dict(os.environ, ANALYSIS_PRECISION="double" if double else "single")
     work = tempfile.mkdtemp(prefix="result-files-")
     try:
         shutil.copy(model, os.path.join(work, "model.dat"))
         run = subprocess.run([program, "model.dat", "model.lst"], cwd=work, stdin=subprocess.DEVNULL,
-                             capture_output=True, timeout=120)
+                             capture_output=True, timeout=120, env=environment)
         check(run.returncode == 0, f"the program ended with status {run.returncode}")
         for name in ("model.lst", "model.vtu", "model.svg"):
             if not os.path.exists(os.path.join(work, name)):
                 sys.exit(f"FAIL: {name} was not written")
+        check_real_type(os.path.join(work, "model.vtu"), double)
         compare(work, expected_types)
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -220,6 +231,31 @@ def main():
         print("\n".join("FAIL: " + f for f in failures))
         sys.exit(1)
     print(f"{os.path.basename(model)}: result files agree with the listing ({checked[0]} checks)")
+
+
+def check_real_type(path, double):
+    """Every real array is of the run's precision and its values carry that
+    precision's digits: in double precision some displacement or coordinate
+    is no single-precision value (a widened float would be)."""
+    root = ET.parse(path).getroot()
+    arrays = list(root.iter("DataArray"))
+    expected = "Float64" if double else "Float32"
+    reals = [a for a in arrays if a.get("type", "").startswith("Float")]
+    check(reals and all(a.get("type") == expected for a in reals),
+          f"real arrays of types {sorted({a.get('type') for a in reals})}, expected {expected}")
+    def as_single(text):  # the text of the nearest single-precision value
+        value = struct.unpack("f", struct.pack("f", float(text)))[0]
+        return "0" if value == 0.0 else "%.9g" % value
+
+    texts = [t for a in reals if a.get("Name") in ("Displacement", None) for t in (a.text or "").split() if t != "nan"]
+    digits = max((len(re.sub(r"[-.]|e.*$", "", t).lstrip("0")) for a in reals for t in (a.text or "").split()), default=0)
+    widened = all(as_single(t) == t for t in texts)
+    if double:
+        check(not widened, "a double-precision run wrote only single-precision values")
+        check(10 <= digits <= 17, f"{digits} significant digits in a double-precision file")
+    else:
+        check(widened, "a single-precision run wrote a value that is no single-precision value")
+        check(digits <= 9, f"{digits} significant digits in a single-precision file")
 
 
 def compare(work, expected_types):
