@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <string>
 
@@ -155,7 +156,10 @@ bool Filled(const ResultCell& cell) {
          cell.type == kVtkBiquadraticQuad;
 }
 
-void Legend(std::ostream& out, const Canvas& canvas, Real largest) {
+// The colour of an element without a value of the field.
+constexpr const char* kNoValueColour = "#808080";
+
+void Legend(std::ostream& out, const Canvas& canvas, Real largest, PictureField field) {
   const double y = canvas.height() - kFooter + 12.0;
   out << "  <defs>\n    <linearGradient id=\"magnitude\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\">\n";
   for (int k = 0; k <= 4; ++k) {
@@ -168,8 +172,10 @@ void Legend(std::ostream& out, const Canvas& canvas, Real largest) {
   out << "    <text x=\"" << Number(kMargin) << "\" y=\"" << Number(y + 24.0) << "\">0</text>\n";
   out << "    <text x=\"" << Number(kMargin + 200.0) << "\" y=\"" << Number(y + 24.0) << "\" text-anchor=\"end\">"
       << Number(largest, "%.4g") << "</text>\n";
-  out << "    <text x=\"" << Number(kMargin + 212.0) << "\" y=\"" << Number(y + 9.0)
-      << "\">mean displacement of the element</text>\n";
+  out << "    <text x=\"" << Number(kMargin + 212.0) << "\" y=\"" << Number(y + 9.0) << "\">"
+      << (field == PictureField::VonMises ? "von Mises stress of the element (grey: no stress)"
+                                         : "mean displacement of the element")
+      << "</text>\n";
   out << "  </g>\n";
 }
 
@@ -190,7 +196,47 @@ void Axes(std::ostream& out, const ResultModel& model, const Canvas& canvas) {
   out << "  </g>\n";
 }
 
+// The value of the field for each element and the largest of them; false
+// where an element has none.
+Real FieldValues(const ResultModel& model, PictureField field, std::vector<Real>& value, std::vector<bool>& has) {
+  const std::size_t count = model.elements.size();
+  value.assign(count, FEA_R(0.0));
+  has.assign(count, true);
+  Real largest = FEA_R(0.0);
+  for (std::size_t e = 0; e < count; ++e) {
+    if (field == PictureField::VonMises) {
+      Real v = FEA_R(0.0);
+      has[e] = ElementVonMises(model.elements[e].result, v);
+      value[e] = v;
+    } else {
+      const auto& nodes = model.elements[e].cell.nodes;
+      for (const std::int32_t node : nodes) value[e] += Length(model.displacements[static_cast<std::size_t>(node - 1)]);
+      if (!nodes.empty()) value[e] /= static_cast<Real>(nodes.size());
+    }
+    if (field == PictureField::VonMises && has[e] && std::isfinite(value[e])) largest = std::max(largest, value[e]);
+  }
+  return largest;
+}
+
 }  // namespace
+
+bool ResolvePictureField(PictureField& field) {
+  field = PictureField::Displacement;
+  const char* text = std::getenv(kPictureFieldSettingName);
+  if (text == nullptr || *text == '\0' || std::string(text) == "displacement") return true;
+  if (std::string(text) == "von-mises") {
+    field = PictureField::VonMises;
+    return true;
+  }
+  return false;
+}
+
+bool ElementVonMises(const ElementResult& result, Real& value) {
+  if (!result.hasStress) return false;
+  value = VonMises(result.stress);
+  if (result.hasSurfaces) value = std::max({value, VonMises(result.top), VonMises(result.bottom)});
+  return true;
+}
 
 Real DisplacementMagnification(const ResultModel& model) {
   Real largest = FEA_R(0.0);
@@ -213,7 +259,7 @@ Real DisplacementMagnification(const ResultModel& model) {
   return FEA_R(0.1) * size / largest;
 }
 
-void WriteSvg(std::ostream& out, const ResultModel& model) {
+void WriteSvg(std::ostream& out, const ResultModel& model, PictureField field) {
   const Real factor = DisplacementMagnification(model);
   const std::size_t nn = model.coordinates.size();
   std::vector<Vec3> deformed(nn);
@@ -271,17 +317,14 @@ void WriteSvg(std::ostream& out, const ResultModel& model) {
   // Far elements first, so that near ones are drawn over them.
   std::vector<std::size_t> order(model.elements.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::vector<Real> depth(model.elements.size(), FEA_R(0.0)), magnitude(model.elements.size(), FEA_R(0.0));
+  std::vector<Real> depth(model.elements.size(), FEA_R(0.0)), value;
+  std::vector<bool> hasValue;
+  const Real largestStress = FieldValues(model, field, value, hasValue);
+  const Real scale = field == PictureField::VonMises ? largestStress : largest;
   for (std::size_t e = 0; e < model.elements.size(); ++e) {
     const auto& nodes = model.elements[e].cell.nodes;
-    for (const std::int32_t node : nodes) {
-      depth[e] += Depth(model, deformed[static_cast<std::size_t>(node - 1)]);
-      magnitude[e] += Length(model.displacements[static_cast<std::size_t>(node - 1)]);
-    }
-    if (!nodes.empty()) {
-      depth[e] /= static_cast<Real>(nodes.size());
-      magnitude[e] /= static_cast<Real>(nodes.size());
-    }
+    for (const std::int32_t node : nodes) depth[e] += Depth(model, deformed[static_cast<std::size_t>(node - 1)]);
+    if (!nodes.empty()) depth[e] /= static_cast<Real>(nodes.size());
     if (!std::isfinite(depth[e])) depth[e] = FEA_R(0.0);  // keeps the drawing order a strict ordering
   }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return depth[a] < depth[b]; });
@@ -289,17 +332,20 @@ void WriteSvg(std::ostream& out, const ResultModel& model) {
   for (const std::size_t e : order) {
     const ResultElement& element = model.elements[e];
     if (element.cell.nodes.empty()) continue;
-    const std::string colour = Colour(largest > FEA_R(0.0) ? magnitude[e] / largest : 0.0);
+    const std::string colour = !hasValue[e] ? std::string(kNoValueColour)
+                                            : Colour(scale > FEA_R(0.0) ? value[e] / scale : 0.0);
     out << "    <path id=\"e" << e + 1 << "\" d=\"" << PathData(element.cell, deformedAt) << "\" stroke=\"" << colour << "\"";
     if (Filled(element.cell)) {
       out << " fill=\"" << colour << "\" fill-opacity=\"0.35\"";
     } else {
       out << " fill=\"none\"";
     }
-    out << "><title>element " << e + 1 << ", type " << element.type << "</title></path>\n";
+    out << "><title>element " << e + 1 << ", type " << element.type;
+    if (field == PictureField::VonMises && hasValue[e]) out << ", von Mises " << Number(value[e], "%.4g");
+    out << "</title></path>\n";
   }
   out << "  </g>\n";
-  Legend(out, canvas, largest);
+  Legend(out, canvas, scale, field);
   Axes(out, model, canvas);
   out << "</svg>\n";
 }
