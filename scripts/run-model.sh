@@ -7,7 +7,8 @@
 #
 # A Gmsh geometry or mesh (.geo, .msh) or an Abaqus-style deck (.inp) is
 # first imported with scripts/import-mesh.py and its study file into the
-# model file <mesh name>.dat beside it, which is then analysed.
+# model file beside the listing (<listing name without extension>.dat), which
+# is then analysed.
 #
 # Installs the packages and builds both programs when needed
 # (RUN_MODEL_PROGRAMS=dir uses the programs already built in dir instead) and picks analysis3d or analysis2d from the
@@ -54,13 +55,18 @@ if [ ! -f "$model" ]; then
   exit 2
 fi
 
+listing=${arguments[1]:-${model%.*}.lst}
 case "${model,,}" in
   *.geo | *.msh | *.inp)
     if [ -z "$study" ]; then
       echo "run-model: a mesh needs its study file: --study study.toml" >&2
       exit 2
     fi
-    imported=${model%.*}.dat
+    imported=${listing%.*}.dat
+    if [ "$imported" = "$listing" ]; then
+      echo "run-model: the listing $listing would be the imported model's name" >&2
+      exit 2
+    fi
     if [ -z "${RUN_MODEL_PROGRAMS:-}" ]; then
       bash "$root/scripts/ensure-packages.sh" python3-meshio gmsh python3-scipy python3-numpy || exit 1
     fi
@@ -80,7 +86,6 @@ case "${model,,}" in
     imported=
     ;;
 esac
-listing=${arguments[1]:-${model%.*}.lst}
 
 if [ -n "${RUN_MODEL_PROGRAMS:-}" ]; then
   programs=$RUN_MODEL_PROGRAMS

@@ -48,12 +48,13 @@ def read(path):
 
 def imported_geometry(script, programs, work):
     """bar.geo with bar.toml: imported, double precision, the working area enlarged."""
+    os.makedirs(os.path.join(work, "mesh"))
     for name in ("bar.geo", "bar.toml"):
-        shutil.copy(os.path.join(HERE, name), work)
-    done = run_model(script, programs, work, ["bar.geo", "--study", "bar.toml"])
+        shutil.copy(os.path.join(HERE, name), os.path.join(work, "mesh"))
+    done = run_model(script, programs, work, ["mesh/bar.geo", "--study", "mesh/bar.toml", "bar.lst"])
     out = done.stdout
     check(done.returncode == 0, f"run of bar.geo: status {done.returncode}\n{out}\n{done.stderr}")
-    check("Importing bar.geo with bar.toml into bar.dat" in out, "the import is announced")
+    check("Importing mesh/bar.geo with mesh/bar.toml into bar.dat" in out, "the import beside the listing is announced")
     check("Precision: double (ANALYSIS_PRECISION=double)" in out, "double precision is used and said")
     need = re.search(r"the model needs (\d+) words; running again with ANALYSIS_STORAGE_WORDS=(\d+)", out)
     check(need is not None and need.group(1) == need.group(2), "the working area is enlarged to what the model asks")
@@ -102,7 +103,9 @@ def precision_as_set(script, programs, work):
 
 
 def command_line(script, programs, work):
-    for arguments, words in ((["bar.geo"], "needs its study file"), (["bar.dat", "--study", "bar.toml"], "is for a mesh"),
+    for arguments, words in ((["mesh/bar.geo"], "needs its study file"),
+                             (["mesh/bar.geo", "--study", "mesh/bar.toml", "x.dat"], "would be the imported model's name"),
+                             (["bar.dat", "--study", "mesh/bar.toml"], "is for a mesh"),
                              (["missing.dat"], "no file missing.dat"), ([], "usage")):
         done = run_model(script, programs, work, arguments)
         check(done.returncode == 2 and words in done.stderr, f"{arguments}: status {done.returncode}, {done.stderr!r}")
