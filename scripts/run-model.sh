@@ -159,7 +159,7 @@ if [ $plain -eq 0 ]; then
   done
 fi
 
-echo "$program analysed $model${words:+ with ANALYSIS_STORAGE_WORDS=$words}: exit status $status"
+echo "${program##*/} analysed $model${words:+ with ANALYSIS_STORAGE_WORDS=$words}: exit status $status"
 if [ $status -ne 0 ]; then
   echo "The program stopped. Its screen:"
   tr -d '\r' <"$screen" | sed 's/\x1b\[[0-9;]*[A-Za-z]//g; s/^/  /'
