@@ -48,7 +48,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-[ ${#arguments[@]} -ge 1 ] && [ ${#arguments[@]} -le 2 ] || usage
+if [ ${#arguments[@]} -lt 1 ] || [ ${#arguments[@]} -gt 2 ]; then usage; fi
 model=${arguments[0]}
 if [ ! -f "$model" ]; then
   echo "run-model: no file $model" >&2
@@ -146,7 +146,7 @@ status=$?
 # The storage checks print the words needed; a model that does not fit is
 # run again with that many (the profile check may ask once more).
 if [ $plain -eq 0 ]; then
-  for attempt in 1 2; do
+  for _ in 1 2; do
     [ $status -ne 0 ] || break
     need=$(grep -a -A1 'INSUFFICIENT MEMORY' "$listing" 2>/dev/null | grep -o 'REQUIRED= *[0-9]*' | grep -o '[0-9]*' | tail -1)
     [ -n "$need" ] || break
