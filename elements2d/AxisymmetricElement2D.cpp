@@ -249,9 +249,50 @@ void AxisymmetricElement2D::ReportPointStresses(ElementArguments& a) {
       if (Bp != FEA_R(0.0)) angle = FEA_R(22.5) * std::atan2(sig_[3], Bp) / std::atan(FEA_R(1.0));
       WriteHeading();
       WriteResults(sigmaMax, sigmaMin, angle);
+      RecordPoint(a);
     }
   }
   RecordCentreStress(a);
+  RecordNodeStresses(a);
+}
+
+// The position and stress of the point just printed (sig_ holds xx, yy, xy,
+// zz), for the result files.
+void AxisymmetricElement2D::RecordPoint(const ElementArguments& a) const {
+  if (shared_.results == nullptr) return;
+  Real x[3] = {FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)};
+  for (int n = 1; n <= nel_; ++n) {
+    x[0] += N_[n] * a.elementCoordinates(1, n);
+    x[1] += N_[n] * a.elementCoordinates(2, n);
+  }
+  const Real stress[6] = {sig_[1], sig_[2], sig_[4], sig_[3], FEA_R(0.0), FEA_R(0.0)};
+  shared_.results->recordPoint(shared_.currentElement.number, x, stress);
+}
+
+// The stresses at the corners, extrapolated bilinearly from the 2 x 2 Gauss
+// points (a triangle's third node takes the mean of the merged corners 3
+// and 4), for the nodal stresses of the result files.
+void AxisymmetricElement2D::RecordNodeStresses(const ElementArguments& a) {
+  if (shared_.results == nullptr) return;
+  static constexpr int kSign[4][3] = {{1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
+  static constexpr Real kNode[4][3] = {{1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}};
+  static constexpr Real kTriangleThird[3] = {0, -1, 0};
+  const Real g = FEA_R(1.0) / std::sqrt(FEA_R(3.0));
+  for (int p = 0; p < 4; ++p) {
+    QuadStrainMatrix(a.elementCoordinates, kSign[p][0] * g, kSign[p][1] * g, shared_.currentElement.number, kind_, nel_);
+    PointValues(a);
+    const Real stress[6] = {sig_[1], sig_[2], sig_[4], sig_[3], FEA_R(0.0), FEA_R(0.0)};
+    for (int k = 0; k < 6; ++k) gaussStress_[p][k] = stress[k];
+  }
+  for (int i = 1; i <= std::min(nel_, 4); ++i) {
+    const Real* natural = nel_ == 3 && i == 3 ? kTriangleThird : kNode[i - 1];
+    Real value[6] = {};
+    for (int p = 0; p < 4; ++p) {
+      const Real w = GaussExtrapolationWeight(natural, kSign[p], 2);
+      for (int k = 0; k < 6; ++k) value[k] += w * gaussStress_[p][k];
+    }
+    shared_.results->recordNodeStress(shared_.currentElement.number, i, value);
+  }
 }
 
 // The stresses at the element centre (0, 0), for the result files (only

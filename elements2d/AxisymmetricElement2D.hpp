@@ -46,6 +46,8 @@ class AxisymmetricElement2D {
   void WriteHeading() const;
   void WriteResults(Real sigmaMax, Real sigmaMin, Real angle) const;
   void RecordCentreStress(const ElementArguments& a);
+  void RecordPoint(const ElementArguments& a) const;
+  void RecordNodeStresses(const ElementArguments& a);
 
   SharedRecords& shared_;
 
@@ -79,6 +81,7 @@ class AxisymmetricElement2D {
   Real w_[5] = {};
   Real det_ = FEA_R(0.0);
   Real r_ = FEA_R(0.0);
+  Real gaussStress_[4][6] = {};  // stresses of the 2 x 2 points, for the node stresses
 };
 
 }  // namespace fea

@@ -153,6 +153,7 @@ void PlaneElement2D::ComputePointValues(const ElementArguments& args) {
   p_.sxx = D11_ * p_.exx + D12_ * p_.eyy;
   p_.syy = D12_ * p_.exx + D11_ * p_.eyy;
   p_.txy = G_ * p_.gxy;
+  if (shared_.currentElement.type == 2) p_.szz = nu * (p_.sxx + p_.syy) - args.materialRow(1) * ALPHA * T;
 }
 
 // Prints the results at the points of the results order: the centre alone
@@ -165,19 +166,60 @@ void PlaneElement2D::ReportStresses(ElementArguments& args) {
     ShapeAt(args, l);
     ComputePointValues(args);
     WriteResultLines();
+    RecordPoint();
   }
   RecordCentreStress(args);
+  RecordNodeStresses(args);
+}
+
+// The position and stress of the point just printed, for the result files.
+void PlaneElement2D::RecordPoint() const {
+  if (shared_.results == nullptr) return;
+  const Real x[3] = {p_.x, p_.y, FEA_R(0.0)};
+  const Real stress[6] = {p_.sxx, p_.syy, p_.szz, p_.txy, FEA_R(0.0), FEA_R(0.0)};
+  shared_.results->recordPoint(shared_.currentElement.number, x, stress);
+}
+
+// The stresses at the element's nodes, extrapolated bilinearly from the
+// 2 x 2 Gauss points (a midside node takes the mean of its edge's corners, a
+// triangle's third node the mean of the merged corners 3 and 4), for the
+// nodal stresses of the result files.
+void PlaneElement2D::RecordNodeStresses(const ElementArguments& args) {
+  if (shared_.results == nullptr) return;
+  static constexpr int kSign[4][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+  static constexpr Real kNode[9][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {0, -1, 0},
+                                        {1, 0, 0},   {0, 1, 0},  {-1, 0, 0}, {0, 0, 0}};
+  static constexpr Real kTriangleApex[3] = {0, 1, 0};
+  const Real g = FEA_R(1.0) / std::sqrt(FEA_R(3.0));
+  for (int p = 0; p < 4; ++p) {
+    QuadShape(kSign[p][0] * g, kSign[p][1] * g, args.elementCoordinates, SHP_, J_, args.ndm, nEl_,
+              args.elementConnectivity, false, ProgramVariant::Analysis2D);
+    CheckJacobian();
+    ComputePointValues(args);
+    const Real stress[6] = {p_.sxx, p_.syy, p_.szz, p_.txy, FEA_R(0.0), FEA_R(0.0)};
+    for (int k = 0; k < 6; ++k) gaussStress_[p][k] = stress[k];
+  }
+  for (int i = 1; i <= std::min(nEl_, 8); ++i) {
+    if (args.elementConnectivity(i) <= 0) continue;
+    const Real* natural = nEl_ == 3 && i == 3 ? kTriangleApex : kNode[i - 1];
+    Real value[6] = {};
+    for (int p = 0; p < 4; ++p) {
+      const Real w = GaussExtrapolationWeight(natural, kSign[p], 2);
+      for (int k = 0; k < 6; ++k) value[k] += w * gaussStress_[p][k];
+    }
+    shared_.results->recordNodeStress(shared_.currentElement.number, i, value);
+  }
 }
 
 // The stresses at the element centre (0, 0), for the result files (only
-// while they collect results). The family has no out-of-plane stress: zz is 0.
+// while they collect results); zz is the out-of-plane stress of plane strain.
 void PlaneElement2D::RecordCentreStress(const ElementArguments& args) {
   if (shared_.results == nullptr) return;
   QuadShape(FEA_R(0.0), FEA_R(0.0), args.elementCoordinates, SHP_, J_, args.ndm, nEl_, args.elementConnectivity, false,
             ProgramVariant::Analysis2D);
   CheckJacobian();
   ComputePointValues(args);
-  const Real stress[6] = {p_.sxx, p_.syy, FEA_R(0.0), p_.txy, FEA_R(0.0), FEA_R(0.0)};
+  const Real stress[6] = {p_.sxx, p_.syy, p_.szz, p_.txy, FEA_R(0.0), FEA_R(0.0)};
   shared_.results->recordStress(shared_.currentElement.number, stress);
 }
 

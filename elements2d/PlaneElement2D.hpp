@@ -20,6 +20,7 @@ class PlaneElement2D {
     Real x = FEA_R(0.0), y = FEA_R(0.0);
     Real exx = FEA_R(0.0), gxy = FEA_R(0.0), eyy = FEA_R(0.0);
     Real sxx = FEA_R(0.0), txy = FEA_R(0.0), syy = FEA_R(0.0);
+    Real szz = FEA_R(0.0);  // out of plane: nu (sxx + syy) - E alpha T in plane strain (type 2), else 0
   };
 
   void CheckElementData(const ElementArguments& a);
@@ -36,6 +37,8 @@ class PlaneElement2D {
   void ReportStresses(ElementArguments& a);
   void WriteResultLines();
   void RecordCentreStress(const ElementArguments& args);
+  void RecordPoint() const;
+  void RecordNodeStresses(const ElementArguments& args);
   void FormResidual(ElementArguments& a);
   void AddFaceLoads(ElementArguments& a);
 
@@ -57,6 +60,7 @@ class PlaneElement2D {
   Real h_ = FEA_R(0.0);  // largest coordinate spread of the element's nodes
 
   PointValues p_;
+  Real gaussStress_[4][6] = {};  // stresses of the 2 x 2 points, for the node stresses
 };
 
 }  // namespace fea

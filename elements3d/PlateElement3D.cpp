@@ -334,8 +334,8 @@ void PlateElement3D::ReportStresses(const ElementArguments& a) {
   WriteSurfaceLine("TOP:", top);
   WriteSurfaceLine("MID:", mid);
   WriteSurfaceLine("BOT:", bottom);
-  // The result files take the membrane (MID) stresses, turned to global axes.
-  if (shared_.results != nullptr) shared_.results->recordLocalPlaneStress(e.number, T_, mid);
+  // The result files take the three surfaces and the moments, turned to global axes.
+  if (shared_.results != nullptr) shared_.results->recordShellSurfaces(e.number, T_, top, mid, bottom, M);
 }
 
 // One surface line: sx, sy, txy, S1, S2 and the angle.

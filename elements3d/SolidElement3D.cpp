@@ -420,7 +420,9 @@ void SolidElement3D::ReportStresses(ElementArguments& a) {
     StressAtPoint(a, FEA_R(0.0), FEA_R(0.0), FEA_R(0.0), nodeCount, thermalStrain);
     PrincipalStress3D(sigma_, principal_);
     PrintPoint();
+    RecordPoint(a, nodeCount);
     RecordCentreStress(a, nodeCount, thermalStrain);
+    RecordNodeStresses(a, nodeCount, thermalStrain);
     return;
   }
   for (int i = 0; i < n; ++i) {
@@ -429,10 +431,46 @@ void SolidElement3D::ReportStresses(ElementArguments& a) {
         StressAtPoint(a, G(n, i), G(n, j), G(n, k), nodeCount, thermalStrain);
         PrincipalStress3D(sigma_, principal_);
         PrintPoint();
+        RecordPoint(a, nodeCount);
       }
     }
   }
   RecordCentreStress(a, nodeCount, thermalStrain);
+  RecordNodeStresses(a, nodeCount, thermalStrain);
+}
+
+// The position and stress of the point just printed, for the result files.
+void SolidElement3D::RecordPoint(const ElementArguments& a, int nodeCount) {
+  if (shared_.results == nullptr) return;
+  Real x[3] = {FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)};
+  for (int r = 1; r <= 3 && r <= a.ndm; ++r) {
+    for (int i = 1; i <= nodeCount; ++i) x[r - 1] += N_[i - 1] * a.elementCoordinates(r, i);
+  }
+  shared_.results->recordPoint(shared_.currentElement.number, x, sigma_);
+}
+
+// The stresses at the eight nodes, extrapolated trilinearly from the
+// 2 x 2 x 2 Gauss points (inside the element even where corners collapse),
+// for the nodal stresses of the result files.
+void SolidElement3D::RecordNodeStresses(const ElementArguments& a, int nodeCount, Real thermalStrain) {
+  if (shared_.results == nullptr) return;
+  static constexpr int kSign[8][3] = {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, -1}, {-1, 1, 1},
+                                      {1, -1, -1},  {1, -1, 1},  {1, 1, -1},  {1, 1, 1}};
+  static constexpr Real kNode[8][3] = {{1, 1, 1},  {-1, 1, 1},  {-1, -1, 1},  {1, -1, 1},
+                                        {1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
+  const Real g = FEA_R(1.0) / std::sqrt(FEA_R(3.0));
+  for (int p = 0; p < 8; ++p) {
+    StressAtPoint(a, kSign[p][0] * g, kSign[p][1] * g, kSign[p][2] * g, nodeCount, thermalStrain);
+    for (int k = 0; k < 6; ++k) gaussStress_[p][k] = sigma_[k];
+  }
+  for (int i = 0; i < nodeCount; ++i) {
+    Real value[6] = {};
+    for (int p = 0; p < 8; ++p) {
+      const Real w = GaussExtrapolationWeight(kNode[i], kSign[p], 3);
+      for (int k = 0; k < 6; ++k) value[k] += w * gaussStress_[p][k];
+    }
+    shared_.results->recordNodeStress(shared_.currentElement.number, i + 1, value);
+  }
 }
 
 // The stress at the element centre, for the result files (only while they

@@ -43,6 +43,8 @@ class SolidElement3D {
                      Real thermalStrain);
   void PrintPoint();
   void RecordCentreStress(const ElementArguments& a, int nodeCount, Real thermalStrain);
+  void RecordPoint(const ElementArguments& a, int nodeCount);
+  void RecordNodeStresses(const ElementArguments& a, int nodeCount, Real thermalStrain);
   void ApplyFacePressures(ElementArguments& a);
   void FacePressure(ElementArguments& a, const int corner[4], Real q);
 
@@ -55,6 +57,7 @@ class SolidElement3D {
   Real eps_[6] = {};       // mechanical strain of the current point
   Real sigma_[6] = {};     // stress of the current point
   Real principal_[6] = {}; // S1, S2, S3, S12, S23, S31
+  Real gaussStress_[8][6] = {};  // stresses of the 2 x 2 x 2 points, for the node stresses
 };
 
 }  // namespace fea

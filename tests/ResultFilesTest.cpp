@@ -4,6 +4,7 @@
 // stands for each kind of element and the names of the result files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "core/output/PlotCommand.hpp"
 #include "core/output/ResultCells.hpp"
+#include "core/output/SvgWriter.hpp"
 #include "tests/support/RunHarness.hpp"
 
 namespace fea::test {
@@ -215,6 +217,104 @@ TEST_F(ResultFiles, PictureHasOnePathPerElement) {
   for (int e = 1; e <= 7; ++e) EXPECT_NE(text.find("<path id=\"e" + std::to_string(e) + "\""), std::string::npos);
   EXPECT_EQ(text.find("<script"), std::string::npos);
   EXPECT_NE(text.find("viewBox=\"0 0 "), std::string::npos);
+}
+
+// The deformed element n's colour in a picture.
+std::string Fill(const std::string& svg, int element) {
+  const std::size_t at = svg.find("<path id=\"e" + std::to_string(element) + "\"");
+  if (at == std::string::npos) return "";
+  const std::size_t stroke = svg.find("stroke=\"", at) + 8;
+  return svg.substr(stroke, svg.find('"', stroke) - stroke);
+}
+
+// A plane strip of three unit squares on a line of nodes 1-8 (and a truss
+// below them), each square with its own stress state: the von Mises stresses
+// are 2 (uniaxial 2), 1 (pure shear 1/sqrt 3) and, for the shell-like third
+// square, 4 on its top surface (bending, middle surface free of stress).
+ResultModel ThreeStressStates() {
+  ResultModel m;
+  m.dimension = 2;
+  m.title = "three stress states";
+  m.coordinates = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}};
+  m.displacements.assign(8, Vec3{});
+  m.displacements[7] = {FEA_R(0.0), FEA_R(0.1), FEA_R(0.0)};
+  m.reactions.assign(8, Vec3{});
+  auto square = [](std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+    ResultElement e;
+    e.cell = {kVtkQuad, {a, b, c, d}};
+    e.result.hasStress = true;
+    return e;
+  };
+  ResultElement uniaxial = square(1, 2, 6, 5), shear = square(2, 3, 7, 6), bent = square(3, 4, 8, 7);
+  uniaxial.result.stress[0] = FEA_R(2.0);
+  shear.result.stress[3] = static_cast<Real>(1.0 / std::sqrt(3.0));
+  bent.result.hasSurfaces = true;
+  bent.result.top[0] = FEA_R(4.0);
+  bent.result.bottom[0] = FEA_R(-4.0);
+  ResultElement truss;
+  truss.cell = {kVtkLine, {1, 4}};
+  truss.result.hasAxialForce = true;
+  truss.result.axialForce = FEA_R(5.0);
+  m.elements = {uniaxial, shear, bent, truss};
+  return m;
+}
+
+// Coloured by von Mises, each element's colour is its stress over the largest
+// (4): 1/4, 1/2 and 1 fall on the scale's own stops; the truss has no stress.
+TEST(ResultPicture, VonMisesColoursEachElementByItsStressOverTheLargest) {
+  std::ostringstream out;
+  WriteSvg(out, ThreeStressStates(), PictureField::VonMises);
+  const std::string svg = out.str();
+  EXPECT_EQ(Fill(svg, 1), "#1a9850");  // 2 / 4: the middle stop
+  EXPECT_EQ(Fill(svg, 2), "#4575b4");  // 1 / 4: the second stop
+  EXPECT_EQ(Fill(svg, 3), "#d73027");  // the largest: red
+  EXPECT_EQ(Fill(svg, 4), "#808080");  // no stress: grey
+  EXPECT_NE(svg.find("text-anchor=\"end\">4</text>"), std::string::npos) << "the legend ends at the largest stress";
+  EXPECT_NE(svg.find("von Mises stress of the element"), std::string::npos);
+  EXPECT_NE(svg.find("element 2, type 0, von Mises 1</title>"), std::string::npos);
+}
+
+// The default colours by displacement: only the elements at the moving node
+// 8 take colour, the others stay at the scale's start whatever their stress.
+TEST(ResultPicture, DisplacementIsTheDefaultField) {
+  std::ostringstream byDefault, byDisplacement;
+  WriteSvg(byDefault, ThreeStressStates());
+  WriteSvg(byDisplacement, ThreeStressStates(), PictureField::Displacement);
+  EXPECT_EQ(byDefault.str(), byDisplacement.str());
+  const std::string svg = byDefault.str();
+  EXPECT_EQ(Fill(svg, 1), "#313695");
+  EXPECT_EQ(Fill(svg, 2), "#313695");
+  EXPECT_EQ(Fill(svg, 3), "#4575b4");  // one of four nodes at the largest displacement
+  EXPECT_NE(svg.find("mean displacement of the element"), std::string::npos);
+  EXPECT_EQ(svg.find("von Mises"), std::string::npos);
+}
+
+// The setting through the program: von-mises colours by stress, an unknown
+// value is named on the screen and leaves the picture of the default.
+TEST_F(ResultFiles, PictureFieldSetting) {
+  const std::string model = ReadModel("results/plane_mix2d.dat");
+  ::unsetenv(kPictureFieldSettingName);
+  const ProcessResult plain = RunProgram(2, model, "", {"MODEL", "LISTING"});
+  struct Case {
+    const char* value;
+    bool sameAsDefault;
+    bool named;
+  };
+  for (const Case& c : {Case{"", true, false}, Case{"displacement", true, false}, Case{"von-mises", false, false},
+                        Case{"VonMises", true, true}}) {
+    ::setenv(kPictureFieldSettingName, c.value, 1);
+    const ProcessResult r = RunProgram(2, model, "", {"MODEL", "LISTING"});
+    ::unsetenv(kPictureFieldSettingName);
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(r.status, plain.status);
+    EXPECT_TRUE(r.listing == plain.listing);
+    EXPECT_EQ(r.files.at("model.vtu"), plain.files.at("model.vtu"));
+    EXPECT_EQ(r.files.at("model.svg") == plain.files.at("model.svg"), c.sameAsDefault);
+    EXPECT_EQ(r.out.find("PLOT: ANALYSIS_PICTURE_FIELD is displacement or von-mises") != std::string::npos, c.named);
+    if (!c.sameAsDefault) {
+      EXPECT_NE(r.files.at("model.svg").find("von Mises stress of the element"), std::string::npos);
+    }
+  }
 }
 
 TEST(ResultFileName, BesideTheListingWithoutItsExtension) {

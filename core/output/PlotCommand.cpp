@@ -48,7 +48,12 @@ void PlotCommand(AnalysisRun& run, std::int32_t plotNumber) {
   const std::string vtu = ResultFileName(listing, plotNumber, ".vtu");
   const std::string svg = ResultFileName(listing, plotNumber, ".svg");
   const bool vtuWritten = WriteFile(vtu, [&](std::ostream& out) { WriteVtu(out, model); });
-  const bool svgWritten = WriteFile(svg, [&](std::ostream& out) { WriteSvg(out, model); });
+  PictureField field = PictureField::Displacement;
+  if (!ResolvePictureField(field)) {
+    run.screen.write(Line(' ').text("PLOT: ").text(kPictureFieldSettingName).text(" is displacement or von-mises;"
+                                                                                  " the picture shows the displacement"));
+  }
+  const bool svgWritten = WriteFile(svg, [&](std::ostream& out) { WriteSvg(out, model, field); });
   if (vtuWritten && svgWritten) {
     run.screen.write(Line(' ').text("Result files: ").text(vtu).text("  ").text(svg));
     return;

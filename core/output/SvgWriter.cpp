@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <string>
 
 namespace fea {
 namespace {
 
-constexpr float kCos30 = 0.866025404f;
+constexpr Real kCos30 = FEA_R(0.866025404);
 constexpr double kMaxDrawingWidth = 760.0;
 constexpr double kMaxDrawingHeight = 520.0;
 constexpr double kMinCanvasWidth = 680.0;
@@ -22,17 +23,17 @@ struct Point2 {
   double y = 0.0;
 };
 
-float Length(const Vec3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+Real Length(const Vec3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 // The view plane: x and y as they are for a plane model; for a 3D model the
 // isometric view with z upwards, x towards the lower left, y towards the lower right.
 Point2 Project(const ResultModel& model, const Vec3& p) {
   if (model.dimension != 3) return {p[0], p[1]};
-  return {(p[1] - p[0]) * kCos30, p[2] - (p[0] + p[1]) * 0.5f};
+  return {(p[1] - p[0]) * kCos30, p[2] - (p[0] + p[1]) * FEA_R(0.5)};
 }
 
 // Towards the viewer, for drawing near elements over far ones.
-float Depth(const ResultModel& model, const Vec3& p) { return model.dimension == 3 ? p[0] + p[1] + p[2] : 0.0f; }
+Real Depth(const ResultModel& model, const Vec3& p) { return model.dimension == 3 ? p[0] + p[1] + p[2] : FEA_R(0.0); }
 
 std::string Number(double value, const char* format = "%.2f") {
   char text[48];
@@ -155,7 +156,10 @@ bool Filled(const ResultCell& cell) {
          cell.type == kVtkBiquadraticQuad;
 }
 
-void Legend(std::ostream& out, const Canvas& canvas, float largest) {
+// The colour of an element without a value of the field.
+constexpr const char* kNoValueColour = "#808080";
+
+void Legend(std::ostream& out, const Canvas& canvas, Real largest, PictureField field) {
   const double y = canvas.height() - kFooter + 12.0;
   out << "  <defs>\n    <linearGradient id=\"magnitude\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\">\n";
   for (int k = 0; k <= 4; ++k) {
@@ -168,8 +172,10 @@ void Legend(std::ostream& out, const Canvas& canvas, float largest) {
   out << "    <text x=\"" << Number(kMargin) << "\" y=\"" << Number(y + 24.0) << "\">0</text>\n";
   out << "    <text x=\"" << Number(kMargin + 200.0) << "\" y=\"" << Number(y + 24.0) << "\" text-anchor=\"end\">"
       << Number(largest, "%.4g") << "</text>\n";
-  out << "    <text x=\"" << Number(kMargin + 212.0) << "\" y=\"" << Number(y + 9.0)
-      << "\">mean displacement of the element</text>\n";
+  out << "    <text x=\"" << Number(kMargin + 212.0) << "\" y=\"" << Number(y + 9.0) << "\">"
+      << (field == PictureField::VonMises ? "von Mises stress of the element (grey: no stress)"
+                                         : "mean displacement of the element")
+      << "</text>\n";
   out << "  </g>\n";
 }
 
@@ -179,8 +185,8 @@ void Axes(std::ostream& out, const ResultModel& model, const Canvas& canvas) {
   out << "  <g id=\"axes\" font-family=\"sans-serif\" font-size=\"11\" stroke=\"#333333\" fill=\"#333333\">\n";
   const char* const names[3] = {"x", "y", "z"};
   for (int k = 0; k < (model.dimension == 3 ? 3 : 2); ++k) {
-    Vec3 unit{0.0f, 0.0f, 0.0f};
-    unit[static_cast<std::size_t>(k)] = 1.0f;
+    Vec3 unit{FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)};
+    unit[static_cast<std::size_t>(k)] = FEA_R(1.0);
     const Point2 p = Project(model, unit);
     const Point2 end{origin.x + 24.0 * p.x, origin.y - 24.0 * p.y};
     out << "    <path d=\"M " << At(origin) << " L " << At(end) << "\"/>\n";
@@ -190,40 +196,80 @@ void Axes(std::ostream& out, const ResultModel& model, const Canvas& canvas) {
   out << "  </g>\n";
 }
 
+// The value of the field for each element and the largest of them; false
+// where an element has none.
+Real FieldValues(const ResultModel& model, PictureField field, std::vector<Real>& value, std::vector<bool>& has) {
+  const std::size_t count = model.elements.size();
+  value.assign(count, FEA_R(0.0));
+  has.assign(count, true);
+  Real largest = FEA_R(0.0);
+  for (std::size_t e = 0; e < count; ++e) {
+    if (field == PictureField::VonMises) {
+      Real v = FEA_R(0.0);
+      has[e] = ElementVonMises(model.elements[e].result, v);
+      value[e] = v;
+    } else {
+      const auto& nodes = model.elements[e].cell.nodes;
+      for (const std::int32_t node : nodes) value[e] += Length(model.displacements[static_cast<std::size_t>(node - 1)]);
+      if (!nodes.empty()) value[e] /= static_cast<Real>(nodes.size());
+    }
+    if (field == PictureField::VonMises && has[e] && std::isfinite(value[e])) largest = std::max(largest, value[e]);
+  }
+  return largest;
+}
+
 }  // namespace
 
-float DisplacementMagnification(const ResultModel& model) {
-  float largest = 0.0f;
+bool ResolvePictureField(PictureField& field) {
+  field = PictureField::Displacement;
+  const char* text = std::getenv(kPictureFieldSettingName);
+  if (text == nullptr || *text == '\0' || std::string(text) == "displacement") return true;
+  if (std::string(text) == "von-mises") {
+    field = PictureField::VonMises;
+    return true;
+  }
+  return false;
+}
+
+bool ElementVonMises(const ElementResult& result, Real& value) {
+  if (!result.hasStress) return false;
+  value = VonMises(result.stress);
+  if (result.hasSurfaces) value = std::max({value, VonMises(result.top), VonMises(result.bottom)});
+  return true;
+}
+
+Real DisplacementMagnification(const ResultModel& model) {
+  Real largest = FEA_R(0.0);
   for (const Vec3& d : model.displacements) {
-    const float l = Length(d);
+    const Real l = Length(d);
     if (std::isfinite(l)) largest = std::max(largest, l);
   }
-  if (largest == 0.0f) return 0.0f;
-  float size = 0.0f;
+  if (largest == FEA_R(0.0)) return FEA_R(0.0);
+  Real size = FEA_R(0.0);
   for (std::size_t k = 0; k < 3; ++k) {
-    float lo = 0.0f, hi = 0.0f;
+    Real lo = FEA_R(0.0), hi = FEA_R(0.0);
     for (std::size_t n = 0; n < model.coordinates.size(); ++n) {
-      const float c = model.coordinates[n][k];
+      const Real c = model.coordinates[n][k];
       lo = n == 0 ? c : std::min(lo, c);
       hi = n == 0 ? c : std::max(hi, c);
     }
     size = std::max(size, hi - lo);
   }
-  if (size == 0.0f) return 1.0f;
-  return 0.1f * size / largest;
+  if (size == FEA_R(0.0)) return FEA_R(1.0);
+  return FEA_R(0.1) * size / largest;
 }
 
-void WriteSvg(std::ostream& out, const ResultModel& model) {
-  const float factor = DisplacementMagnification(model);
+void WriteSvg(std::ostream& out, const ResultModel& model, PictureField field) {
+  const Real factor = DisplacementMagnification(model);
   const std::size_t nn = model.coordinates.size();
   std::vector<Vec3> deformed(nn);
   std::vector<Point2> plane;
-  float largest = 0.0f;
+  Real largest = FEA_R(0.0);
   for (std::size_t n = 0; n < nn; ++n) {
     // A displacement that is not a number is drawn as none.
     for (std::size_t k = 0; k < 3; ++k) {
-      const float u = model.displacements[n][k];
-      deformed[n][k] = model.coordinates[n][k] + (std::isfinite(u) ? factor * u : 0.0f);
+      const Real u = model.displacements[n][k];
+      deformed[n][k] = model.coordinates[n][k] + (std::isfinite(u) ? factor * u : FEA_R(0.0));
     }
     if (std::isfinite(Length(model.displacements[n]))) largest = std::max(largest, Length(model.displacements[n]));
     plane.push_back(Project(model, model.coordinates[n]));
@@ -247,7 +293,7 @@ void WriteSvg(std::ostream& out, const ResultModel& model) {
   out << "    <text x=\"" << Number(kMargin) << "\" y=\"22\" font-size=\"14\" font-weight=\"bold\">" << XmlText(model.title)
       << "</text>\n";
   out << "    <text x=\"" << Number(kMargin) << "\" y=\"42\" font-size=\"12\">";
-  if (factor > 0.0f) {
+  if (factor > FEA_R(0.0)) {
     out << "Displacements magnified " << Number(factor, "%.6g") << " times: the largest, " << Number(largest, "%.4g")
         << ", is drawn as a tenth of the model size.";
   } else {
@@ -271,35 +317,35 @@ void WriteSvg(std::ostream& out, const ResultModel& model) {
   // Far elements first, so that near ones are drawn over them.
   std::vector<std::size_t> order(model.elements.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::vector<float> depth(model.elements.size(), 0.0f), magnitude(model.elements.size(), 0.0f);
+  std::vector<Real> depth(model.elements.size(), FEA_R(0.0)), value;
+  std::vector<bool> hasValue;
+  const Real largestStress = FieldValues(model, field, value, hasValue);
+  const Real scale = field == PictureField::VonMises ? largestStress : largest;
   for (std::size_t e = 0; e < model.elements.size(); ++e) {
     const auto& nodes = model.elements[e].cell.nodes;
-    for (const std::int32_t node : nodes) {
-      depth[e] += Depth(model, deformed[static_cast<std::size_t>(node - 1)]);
-      magnitude[e] += Length(model.displacements[static_cast<std::size_t>(node - 1)]);
-    }
-    if (!nodes.empty()) {
-      depth[e] /= static_cast<float>(nodes.size());
-      magnitude[e] /= static_cast<float>(nodes.size());
-    }
-    if (!std::isfinite(depth[e])) depth[e] = 0.0f;  // keeps the drawing order a strict ordering
+    for (const std::int32_t node : nodes) depth[e] += Depth(model, deformed[static_cast<std::size_t>(node - 1)]);
+    if (!nodes.empty()) depth[e] /= static_cast<Real>(nodes.size());
+    if (!std::isfinite(depth[e])) depth[e] = FEA_R(0.0);  // keeps the drawing order a strict ordering
   }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return depth[a] < depth[b]; });
   out << "  <g id=\"deformed\" stroke-width=\"1.5\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
   for (const std::size_t e : order) {
     const ResultElement& element = model.elements[e];
     if (element.cell.nodes.empty()) continue;
-    const std::string colour = Colour(largest > 0.0f ? magnitude[e] / largest : 0.0);
+    const std::string colour = !hasValue[e] ? std::string(kNoValueColour)
+                                            : Colour(scale > FEA_R(0.0) ? value[e] / scale : 0.0);
     out << "    <path id=\"e" << e + 1 << "\" d=\"" << PathData(element.cell, deformedAt) << "\" stroke=\"" << colour << "\"";
     if (Filled(element.cell)) {
       out << " fill=\"" << colour << "\" fill-opacity=\"0.35\"";
     } else {
       out << " fill=\"none\"";
     }
-    out << "><title>element " << e + 1 << ", type " << element.type << "</title></path>\n";
+    out << "><title>element " << e + 1 << ", type " << element.type;
+    if (field == PictureField::VonMises && hasValue[e]) out << ", von Mises " << Number(value[e], "%.4g");
+    out << "</title></path>\n";
   }
   out << "  </g>\n";
-  Legend(out, canvas, largest);
+  Legend(out, canvas, scale, field);
   Axes(out, model, canvas);
   out << "</svg>\n";
 }

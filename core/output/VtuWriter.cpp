@@ -1,5 +1,6 @@
 #include "core/output/VtuWriter.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -7,16 +8,6 @@
 
 namespace fea {
 namespace {
-
-// Nine significant digits give back the same single-precision value; a
-// value that is not finite is written as nan.
-std::string RealText(float value) {
-  if (!std::isfinite(value)) return "nan";
-  if (value == 0.0f) return "0";  // also for -0
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-  return text;
-}
 
 class Writer {
  public:
@@ -34,15 +25,20 @@ class Writer {
   void close() { out_ << "        </DataArray>\n"; }
 
   // count tuples of `components` reals, one tuple a line.
-  void reals(const std::string& name, std::size_t count, int components, const std::function<float(std::size_t, int)>& value,
+  void reals(const std::string& name, std::size_t count, int components, const std::function<Real(std::size_t, int)>& value,
              const char* const* componentNames = nullptr) {
-    open("Float32", name, components, componentNames);
+    open(kVtkRealType, name, components, componentNames);
     for (std::size_t i = 0; i < count; ++i) {
       out_ << "         ";
-      for (int k = 0; k < components; ++k) out_ << ' ' << RealText(value(i, k));
+      for (int k = 0; k < components; ++k) out_ << ' ' << ExactReal(value(i, k));
       out_ << '\n';
     }
     close();
+  }
+
+  void tensors(const std::string& name, const std::vector<Tensor6>& v) {
+    static const char* const tensor[6] = {"XX", "YY", "ZZ", "XY", "YZ", "XZ"};
+    reals(name, v.size(), 6, [&](std::size_t i, int k) { return v[i][static_cast<std::size_t>(k)]; }, tensor);
   }
 
   void vectors(const std::string& name, const std::vector<Vec3>& v) {
@@ -77,6 +73,19 @@ void PointData(Writer& w, std::ostream& out, const ResultModel& model) {
   if (model.hasRotations) w.vectors("Rotation", model.rotations);
   w.vectors("Reaction", model.reactions);
   if (model.hasRotations) w.vectors("ReactionMoment", model.reactionMoments);
+  const std::size_t n = model.coordinates.size();
+  if (std::any_of(model.hasNodalStress.begin(), model.hasNodalStress.end(), [](std::uint8_t h) { return h != 0; })) {
+    w.tensors("NodalStress", model.nodalStress);
+    w.reals("NodalVonMises", n, 1, [&](std::size_t i, int) { return model.hasNodalStress[i] ? VonMises(model.nodalStress[i]) : FEA_R(0.0); });
+  }
+  if (!model.hasNodalShell.empty()) {
+    w.tensors("ShellTopStress", model.nodalShellTop);
+    w.tensors("ShellMidStress", model.nodalShellMid);
+    w.tensors("ShellBottomStress", model.nodalShellBottom);
+    w.tensors("ShellMoment", model.nodalShellMoment);
+    w.reals("ShellTopVonMises", n, 1, [&](std::size_t i, int) { return VonMises(model.nodalShellTop[i]); });
+    w.reals("ShellBottomVonMises", n, 1, [&](std::size_t i, int) { return VonMises(model.nodalShellBottom[i]); });
+  }
   out << "      </PointData>\n";
 }
 
@@ -100,6 +109,23 @@ void CellData(Writer& w, std::ostream& out, const ResultModel& model) {
   if (stress) {
     static const char* const tensor[6] = {"XX", "YY", "ZZ", "XY", "YZ", "XZ"};
     w.reals("Stress", n, 6, [&](std::size_t i, int k) { return el[i].result.stress[k]; }, tensor);
+    w.reals("VonMises", n, 1, [&](std::size_t i, int) { return el[i].result.hasStress ? VonMises(el[i].result.stress) : FEA_R(0.0); });
+  }
+  if (!model.points.empty()) {
+    std::vector<Real> largest(n, FEA_R(0.0));
+    for (const PointStress& p : model.points) {
+      Real& m = largest[static_cast<std::size_t>(p.element - 1)];
+      m = std::max(m, VonMises(p.stress));
+    }
+    w.reals("VonMisesMax", n, 1, [&](std::size_t i, int) { return largest[i]; });
+  }
+  if (Any(model, [](const ElementResult& r) { return r.hasSurfaces; })) {
+    static const char* const tensor[6] = {"XX", "YY", "ZZ", "XY", "YZ", "XZ"};
+    w.reals("StressTop", n, 6, [&](std::size_t i, int k) { return el[i].result.top[k]; }, tensor);
+    w.reals("StressBottom", n, 6, [&](std::size_t i, int k) { return el[i].result.bottom[k]; }, tensor);
+    w.reals("Moment", n, 6, [&](std::size_t i, int k) { return el[i].result.moment[k]; }, tensor);
+    w.reals("VonMisesTop", n, 1, [&](std::size_t i, int) { return VonMises(el[i].result.top); });
+    w.reals("VonMisesBottom", n, 1, [&](std::size_t i, int) { return VonMises(el[i].result.bottom); });
   }
   if (Any(model, [](const ElementResult& r) { return r.gapStatus != 0; })) {
     w.integers("Int32", "GapStatus", n, [&](std::size_t i) { return el[i].result.gapStatus; });
@@ -132,8 +158,8 @@ void WriteVtu(std::ostream& out, const ResultModel& model) {
   out << "  <!-- " << XmlText(model.title, true) << " -->\n";
   out << "  <UnstructuredGrid>\n";
   out << "    <FieldData>\n";
-  out << "      <DataArray type=\"Float32\" Name=\"LoadFactor\" NumberOfTuples=\"1\" format=\"ascii\">"
-      << RealText(model.loadFactor) << "</DataArray>\n";
+  out << "      <DataArray type=\"" << kVtkRealType << "\" Name=\"LoadFactor\" NumberOfTuples=\"1\" format=\"ascii\">"
+      << ExactReal(model.loadFactor) << "</DataArray>\n";
   out << "    </FieldData>\n";
   out << "    <Piece NumberOfPoints=\"" << model.coordinates.size() << "\" NumberOfCells=\"" << model.elements.size()
       << "\">\n";

@@ -5,6 +5,7 @@
 
 #include "core/model/FreeFormat.hpp"
 #include "core/output/PlotCommand.hpp"
+#include "core/output/ResultTables.hpp"
 #include "core/solution/ElementLoop.hpp"
 #include "core/solution/ProfileSolver.hpp"
 #include "core/solution/ResultListings.hpp"
@@ -128,7 +129,7 @@ void ResetGapPass(AnalysisRun& run) {
   run.shared.gapStatus.changes = 0;
 }
 
-void SolutionCommandInterpreter(AnalysisRun& run) {
+static void RunCommandProgram(AnalysisRun& run) {
   SolutionState state;
   state.firstFree = run.layout.firstFree;
   state.nodalDofCount = run.control.dofPerNode * run.control.nodeCount;
@@ -172,6 +173,13 @@ void SolutionCommandInterpreter(AnalysisRun& run) {
     }
     ++state.commandCounter;
   }
+}
+
+// The command program, then, on request, the result tables of the state it
+// ended in.
+void SolutionCommandInterpreter(AnalysisRun& run) {
+  RunCommandProgram(run);
+  if (ResultTablesRequested()) ResultTablesCommand(run);
 }
 
 }  // namespace fea

@@ -5,13 +5,18 @@ and cell counts, cell types and orientation, nodal displacements, rotations
 and reactions, and the element results the listing prints. Also parses the
 .svg as XML and counts its element paths.
 
-usage: check_result_files.py PROGRAM MODEL CELL_TYPES
+With --double the run is in double precision (ANALYSIS_PRECISION=double):
+its reals must be written as Float64 with the digits of doubles, not as
+single-precision values widened.
+
+usage: check_result_files.py [--double] PROGRAM MODEL CELL_TYPES
   CELL_TYPES  the expected VTK cell type of every element, comma separated
 """
 import math
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -58,6 +63,7 @@ def parse_listing(lines, dimension):
     counts, definitions = {}, {}
     nodes, reactions = {}, {}
     trusses, beams, solids, shells, gaps, planes, quads4 = {}, {}, {}, {}, {}, {}, {}
+    poisson = {}
     i = 0
     while i < len(lines):
         line = lines[i]
@@ -69,6 +75,15 @@ def parse_listing(lines, dimension):
             while i < len(lines) and re.fullmatch(r"[\s\d-]+", lines[i]) and lines[i].strip():
                 t = [int(v) for v in lines[i].split()]
                 definitions[t[0]] = (t[1], t[2], t[3], t[4:])
+                i += 1
+            continue
+        if "MATL NO" in line and "NU" in line:  # the echo of the MATE block
+            i += 1
+            i += 1
+            while i < len(lines) and (not lines[i].strip() or re.fullmatch(r"\s*\d+(\s+\S+){4}\s*", lines[i])):
+                t = lines[i].split()
+                if t:
+                    poisson[int(t[0])] = float(t[2])
                 i += 1
             continue
         if "NODE    X-COORD" in line:
@@ -103,8 +118,9 @@ def parse_listing(lines, dimension):
         elif "CENTROIDAL STRESSES" in line:
             n = int(lines[i + 1].split()[0])
             mid = lines[i + 3].split()
-            check(mid[0] == "MID:", f"shell element {n}: no MID line")
-            shells[n] = floats(mid[1:4])
+            top, bot = lines[i + 2].split(), lines[i + 4].split()
+            check(mid[0] == "MID:" and top[0] == "TOP:" and bot[0] == "BOT:", f"shell element {n}: no TOP, MID, BOT lines")
+            shells[n] = {"Stress": floats(mid[1:4]), "StressTop": floats(top[1:4]), "StressBottom": floats(bot[1:4])}
         elif "OLDSTAT" in line:
             t = lines[i + 1].split()
             gaps[int(t[0])] = (float(t[3]), float(t[4]), 1 if t[6] == "OPEN" else 2)
@@ -117,6 +133,10 @@ def parse_listing(lines, dimension):
             sxx, syy, sxy, szz = floats(t[4:8])
             quads4[int(t[0])] = [sxx, syy, szz, sxy, 0.0, 0.0]
         i += 1
+    # Plane strain (type 2) has the out-of-plane stress nu (sxx + syy) (the test models carry no temperature).
+    for n, stress in planes.items():
+        if definitions[n][2] == 2:
+            stress[2] = poisson[definitions[n][0]] * (stress[0] + stress[1])
     return counts, definitions, nodes, reactions, trusses, beams, solids, shells, gaps, {**planes, **quads4}
 
 
@@ -185,19 +205,25 @@ def local_frame(x1, x2, x3):
 # --- the run ----------------------------------------------------------------
 
 def main():
-    if len(sys.argv) != 4:
+    args = sys.argv[1:]
+    double = bool(args) and args[0] == "--double"
+    if double:
+        args = args[1:]
+    if len(args) != 3:
         sys.exit(__doc__)
-    program, model = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    expected_types = [int(t) for t in sys.argv[3].split(",")]
+    program, model = os.path.abspath(args[0]), os.path.abspath(args[1])
+    expected_types = [int(t) for t in args[2].split(",")]
+    environment = dict(os.environ, ANALYSIS_PRECISION="double" if double else "single")
     work = tempfile.mkdtemp(prefix="result-files-")
     try:
         shutil.copy(model, os.path.join(work, "model.dat"))
         run = subprocess.run([program, "model.dat", "model.lst"], cwd=work, stdin=subprocess.DEVNULL,
-                             capture_output=True, timeout=120)
+                             capture_output=True, timeout=120, env=environment)
         check(run.returncode == 0, f"the program ended with status {run.returncode}")
         for name in ("model.lst", "model.vtu", "model.svg"):
             if not os.path.exists(os.path.join(work, name)):
                 sys.exit(f"FAIL: {name} was not written")
+        check_real_type(os.path.join(work, "model.vtu"), double)
         compare(work, expected_types)
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -205,6 +231,31 @@ def main():
         print("\n".join("FAIL: " + f for f in failures))
         sys.exit(1)
     print(f"{os.path.basename(model)}: result files agree with the listing ({checked[0]} checks)")
+
+
+def check_real_type(path, double):
+    """Every real array is of the run's precision and its values carry that
+    precision's digits: in double precision some displacement or coordinate
+    is no single-precision value (a widened float would be)."""
+    root = ET.parse(path).getroot()
+    arrays = list(root.iter("DataArray"))
+    expected = "Float64" if double else "Float32"
+    reals = [a for a in arrays if a.get("type", "").startswith("Float")]
+    check(reals and all(a.get("type") == expected for a in reals),
+          f"real arrays of types {sorted({a.get('type') for a in reals})}, expected {expected}")
+    def as_single(text):  # the text of the nearest single-precision value
+        value = struct.unpack("f", struct.pack("f", float(text)))[0]
+        return "0" if value == 0.0 else "%.9g" % value
+
+    texts = [t for a in reals if a.get("Name") in ("Displacement", None) for t in (a.text or "").split() if t != "nan"]
+    digits = max((len(re.sub(r"[-.]|e.*$", "", t).lstrip("0")) for a in reals for t in (a.text or "").split()), default=0)
+    widened = all(as_single(t) == t for t in texts)
+    if double:
+        check(not widened, "a double-precision run wrote only single-precision values")
+        check(10 <= digits <= 17, f"{digits} significant digits in a double-precision file")
+    else:
+        check(widened, "a single-precision run wrote a value that is no single-precision value")
+        check(digits <= 9, f"{digits} significant digits in a single-precision file")
 
 
 def compare(work, expected_types):
@@ -271,18 +322,27 @@ def compare(work, expected_types):
     for e, s in {**solids, **continua}.items():
         for j in range(6):
             close(component("Stress", e, j), s[j], f"element {e} stress component {j + 1}")
-    for e, (sx, sy, sxy) in shells.items():
-        # The listing prints the membrane stresses in the element's own axes:
+    for e, surfaces in shells.items():
+        # The listing prints the surface stresses in the element's own axes:
         # x from node 1 to node 2, node 3 on the positive y side.
         T = local_frame(*cell_points(grid, e - 1))
-        local = [[sx, sxy, 0.0], [sxy, sy, 0.0], [0.0, 0.0, 0.0]]
-        g = [[sum(T[a][i] * local[a][b] * T[b][j] for a in range(3) for b in range(3)) for j in range(3)]
-             for i in range(3)]
-        expected = [g[0][0], g[1][1], g[2][2], g[0][1], g[1][2], g[0][2]]
-        scale = max(abs(v) for v in expected)
-        for j in range(6):
-            value = component("Stress", e, j)
-            check(abs(value - expected[j]) <= 1.0e-5 * scale, f"element {e} shell stress {j + 1}: {value} for {expected[j]}")
+        for name, (sx, sy, sxy) in surfaces.items():
+            local = [[sx, sxy, 0.0], [sxy, sy, 0.0], [0.0, 0.0, 0.0]]
+            g = [[sum(T[a][i] * local[a][b] * T[b][j] for a in range(3) for b in range(3)) for j in range(3)]
+                 for i in range(3)]
+            expected = [g[0][0], g[1][1], g[2][2], g[0][1], g[1][2], g[0][2]]
+            scale = max(abs(v) for v in expected)
+            for j in range(6):
+                value = component(name, e, j)
+                check(abs(value - expected[j]) <= 1.0e-5 * scale + 1.0e-30,
+                      f"element {e} shell {name} {j + 1}: {value} for {expected[j]}")
+    # Von Mises of every cell with a stress tensor, from its tensor.
+    stress = cd.GetArray("Stress")
+    if stress is not None:
+        for c in range(grid.GetNumberOfCells()):
+            xx, yy, zz, xy, yz, xz = (stress.GetComponent(c, j) for j in range(6))
+            mises = math.sqrt(((xx - yy) ** 2 + (yy - zz) ** 2 + (zz - xx) ** 2) / 2 + 3 * (xy * xy + yz * yz + xz * xz))
+            close(component("VonMises", c + 1, 0), mises, f"cell {c} von Mises")
     for e, (gap, force, status) in gaps.items():
         check(component("GapStatus", e, 0) == status, f"element {e} gap status")
         close(component("Gap", e, 0), gap, f"element {e} gap")

@@ -1,0 +1,20 @@
+// A bar 1 x 1 x 4 along z in hexahedra.
+Point(1) = {0, 0, 0};
+Point(2) = {1, 0, 0};
+Point(3) = {1, 1, 0};
+Point(4) = {0, 1, 0};
+Line(1) = {1, 2};
+Line(2) = {2, 3};
+Line(3) = {3, 4};
+Line(4) = {4, 1};
+Curve Loop(1) = {1, 2, 3, 4};
+Plane Surface(1) = {1};
+Transfinite Curve{1, 2, 3, 4} = 4;
+Transfinite Surface{1};
+Recombine Surface{1};
+out[] = Extrude {0, 0, 4} { Surface{1}; Layers{8}; Recombine; };
+Physical Volume("bar") = {out[1]};
+Physical Surface("bottom") = {1};
+Physical Surface("top") = {out[0]};
+Physical Surface("xzero") = {out[5]};
+Physical Surface("yzero") = {out[2]};

@@ -1,0 +1,21 @@
+// Quarter of a thick cylinder, inner radius 1, outer radius 2, in eight-node quadrilaterals.
+a = 1.0; b = 2.0;
+Point(1) = {0, 0, 0};
+Point(2) = {a, 0, 0};
+Point(3) = {b, 0, 0};
+Point(4) = {0, b, 0};
+Point(5) = {0, a, 0};
+Line(1) = {2, 3};
+Circle(2) = {3, 1, 4};
+Line(3) = {4, 5};
+Circle(4) = {5, 1, 2};
+Curve Loop(1) = {1, 2, 3, 4};
+Plane Surface(1) = {1};
+Transfinite Curve{1, 3} = 7;
+Transfinite Curve{2, 4} = 13;
+Transfinite Surface{1};
+Recombine Surface{1};
+Physical Surface("wall") = {1};
+Physical Curve("xaxis") = {1};
+Physical Curve("yaxis") = {3};
+Physical Curve("inner") = {4};
