@@ -7,7 +7,7 @@
 
 namespace fea {
 
-// Sum of u(i) * v(i), i = 1..n, the running sum rounded to single precision
+// Sum of u(i) * v(i), i = 1..n, the running sum rounded to the real type
 // after every term; 0.0 when n < 1. u and v point at the first terms.
 Real DotProduct(const Word* u, const Word* v, std::int32_t n);
 
