@@ -228,6 +228,23 @@ TEST(NumberFormat, DoublesGiveTheTextOfTheirExactExpansion) {
   ExpectSameAsReference(ValueClasses<double, std::uint64_t>({1000, 15, false, 4, 8}), 20);
 }
 
+// Integers: every digit count, both signs, the extremes of the type, fields
+// from none to wider than any value, with and without zero fill.
+TEST(NumberFormat, IntegersGiveTheTextOfTheFirstBuiltForm) {
+  std::vector<long long> values = {0, 1, -1, 9, 10, -10, 99, 100, std::numeric_limits<long long>::max(),
+                                   std::numeric_limits<long long>::min(), std::numeric_limits<long long>::min() + 1};
+  for (long long p = 10; p < 1000000000000000000LL; p *= 10) {
+    for (long long v : {p - 1, p, p + 1, -(p - 1), -p}) values.push_back(v);
+  }
+  for (long long v : values) {
+    for (int w = -1; w <= 22; ++w) {
+      for (int m : {0, 1, 2, 3, 5, 21}) {
+        EXPECT_EQ(FormatInteger(v, w, m), test::ReferenceFormatInteger(v, w, m)) << v << " in " << w << " at least " << m;
+      }
+    }
+  }
+}
+
 // Ties round away from zero, where the standard conversions would pick the
 // even digit; the long way is taken for them and for unusual fields.
 TEST(NumberFormat, ExactTiesRoundAwayFromZero) {

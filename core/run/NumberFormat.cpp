@@ -1,5 +1,6 @@
 #include "core/run/NumberFormat.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -231,11 +232,24 @@ bool RoundSignificant(double x, int d, char (&space)[kConversionSpace], DecimalV
 }  // namespace
 
 std::string FormatInteger(long long value, int w, int m) {
+  if (w <= 0) return std::string();
   const bool negative = value < 0;
   unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  std::string digits = std::to_string(magnitude);
-  if (static_cast<int>(digits.size()) < m) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
-  return Fit((negative ? "-" : "") + digits, w);
+  char digits[20];  // least significant first; 2^64 has 20 digits
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const long long length = (negative ? 1 : 0) + std::max<long long>(count, m);
+  const auto width = static_cast<std::size_t>(w);
+  if (length > w) return std::string(width, '*');
+  std::string field(width, ' ');
+  std::size_t at = width;
+  for (int k = 0; k < count; ++k) field[--at] = digits[k];
+  for (int k = count; k < m; ++k) field[--at] = '0';
+  if (negative) field[--at] = '-';
+  return field;
 }
 
 std::string FormatFixed(double value, int w, int d) {

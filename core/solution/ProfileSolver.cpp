@@ -200,8 +200,10 @@ void SubtractSums(T* x, std::ptrdiff_t ox, const T* c, const RowBlock<B>& k, std
   }(std::make_integer_sequence<int, B>{});
 }
 
-// Runs the rows first .. last through SubtractSums, eight at a time, then
-// four, then one; row(i, s, oc) gives a row's first term row and its c.
+// Runs the rows first .. last through SubtractSums, eight at a time; the
+// rows left over go first, one or four at a time, where the sums of a
+// column's reduction are short. row(i, s, oc) gives a row's first term row
+// and its c.
 template <typename T, typename Row>
 void SubtractAllSums(T* x, std::ptrdiff_t ox, const T* c, std::int32_t first, std::int32_t last, const Row& row) {
   auto block = [&]<int B>(std::int32_t i0) {
@@ -216,9 +218,13 @@ void SubtractAllSums(T* x, std::ptrdiff_t ox, const T* c, std::int32_t first, st
     SubtractSums<B>(x, ox, c, k, i0);
   };
   std::int32_t i = first;
+  const std::int32_t left = (last - first + 1) % 8;
+  if (left >= 4) {
+    block.template operator()<4>(i);
+    i += 4;
+  }
+  for (; i < first + left; ++i) block.template operator()<1>(i);
   for (; i + 7 <= last; i += 8) block.template operator()<8>(i);
-  for (; i + 3 <= last; i += 4) block.template operator()<4>(i);
-  for (; i <= last; ++i) block.template operator()<1>(i);
 }
 
 // y(k) = y(k) - u(k) * s, k = 1..n: independent updates, one rounding each.

@@ -21,6 +21,14 @@ inline std::string ReferenceFit(const std::string& text, int w) {
   return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
 }
 
+inline std::string ReferenceFormatInteger(long long value, int w, int m) {
+  const bool negative = value < 0;
+  unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  std::string digits = std::to_string(magnitude);
+  if (static_cast<int>(digits.size()) < m) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
+  return ReferenceFit((negative ? "-" : "") + digits, w);
+}
+
 struct ReferenceDecimal {
   std::string digits;
   int exponent = 0;
