@@ -286,11 +286,8 @@ void AxisymmetricElement2D::RecordNodeStresses(const ElementArguments& a) {
   }
   for (int i = 1; i <= std::min(nel_, 4); ++i) {
     const Real* natural = nel_ == 3 && i == 3 ? kTriangleThird : kNode[i - 1];
-    Real value[6] = {};
-    for (int p = 0; p < 4; ++p) {
-      const Real w = GaussExtrapolationWeight(natural, kSign[p], 2);
-      for (int k = 0; k < 6; ++k) value[k] += w * gaussStress_[p][k];
-    }
+    Real value[6];
+    ExtrapolateGaussStress(natural, gaussStress_, kSign, 2, value);
     shared_.results->recordNodeStress(shared_.currentElement.number, i, value);
   }
 }

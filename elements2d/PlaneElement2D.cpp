@@ -202,11 +202,8 @@ void PlaneElement2D::RecordNodeStresses(const ElementArguments& args) {
   for (int i = 1; i <= std::min(nEl_, 8); ++i) {
     if (args.elementConnectivity(i) <= 0) continue;
     const Real* natural = nEl_ == 3 && i == 3 ? kTriangleApex : kNode[i - 1];
-    Real value[6] = {};
-    for (int p = 0; p < 4; ++p) {
-      const Real w = GaussExtrapolationWeight(natural, kSign[p], 2);
-      for (int k = 0; k < 6; ++k) value[k] += w * gaussStress_[p][k];
-    }
+    Real value[6];
+    ExtrapolateGaussStress(natural, gaussStress_, kSign, 2, value);
     shared_.results->recordNodeStress(shared_.currentElement.number, i, value);
   }
 }

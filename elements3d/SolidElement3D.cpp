@@ -464,11 +464,8 @@ void SolidElement3D::RecordNodeStresses(const ElementArguments& a, int nodeCount
     for (int k = 0; k < 6; ++k) gaussStress_[p][k] = sigma_[k];
   }
   for (int i = 0; i < nodeCount; ++i) {
-    Real value[6] = {};
-    for (int p = 0; p < 8; ++p) {
-      const Real w = GaussExtrapolationWeight(kNode[i], kSign[p], 3);
-      for (int k = 0; k < 6; ++k) value[k] += w * gaussStress_[p][k];
-    }
+    Real value[6];
+    ExtrapolateGaussStress(kNode[i], gaussStress_, kSign, 3, value);
     shared_.results->recordNodeStress(shared_.currentElement.number, i + 1, value);
   }
 }

@@ -32,6 +32,15 @@ Real GaussExtrapolationWeight(const Real natural[3], const int sign[3], int dims
   return w;
 }
 
+void ExtrapolateGaussStress(const Real natural[3], const Real gaussStress[][6], const int sign[][3], int dims,
+                            Real value[6]) {
+  for (int k = 0; k < 6; ++k) value[k] = FEA_R(0.0);
+  for (int p = 0; p < (1 << dims); ++p) {
+    const Real w = GaussExtrapolationWeight(natural, sign[p], dims);
+    for (int k = 0; k < 6; ++k) value[k] += w * gaussStress[p][k];
+  }
+}
+
 ElementResults::ElementResults(std::int32_t elementCount)
     : results_(static_cast<std::size_t>(elementCount > 0 ? elementCount : 0)) {}
 

@@ -58,6 +58,12 @@ struct PointStress {
 // Lagrange factor (1 + sign sqrt3 natural) / 2.
 Real GaussExtrapolationWeight(const Real natural[3], const int sign[3], int dims);
 
+// The stress at the natural coordinates `natural` extrapolated from the
+// 2^dims Gauss points (2 x 2, or 2 x 2 x 2), point p with coordinate signs
+// sign[p] and stress gaussStress[p].
+void ExtrapolateGaussStress(const Real natural[3], const Real gaussStress[][6], const int sign[][3], int dims,
+                            Real value[6]);
+
 class ElementResults {
  public:
   explicit ElementResults(std::int32_t elementCount);
