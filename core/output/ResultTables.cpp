@@ -63,12 +63,23 @@ void LargestNodal(std::vector<std::string>& lines, const std::string& what, cons
   lines.push_back("LARGEST " + what + " MAGNITUDE " + Number(magnitude.value) + "  " + magnitude.where);
 }
 
+// The label of a result in its column, wide enough for the longest
+// ("SHELL TOP VON MISES").
+std::string ResultLabel(const std::string& label) {
+  std::string name = label;
+  name.resize(std::max<std::size_t>(name.size(), 19), ' ');
+  return name;
+}
+
+void MaxLine(std::vector<std::string>& lines, const std::string& label, const Extreme& max) {
+  if (!max.found) return;
+  lines.push_back("  " + ResultLabel(label) + " MAX " + Number(max.value) + "  " + max.where);
+}
+
 void MaxMinLine(std::vector<std::string>& lines, const std::string& label, const Extreme& max, const Extreme& min) {
   if (!max.found) return;
-  std::string name = label;
-  name.resize(std::max<std::size_t>(name.size(), 18), ' ');
-  lines.push_back("  " + name + " MAX " + Number(max.value) + "  " + max.where);
-  lines.push_back("  " + std::string(name.size(), ' ') + " MIN " + Number(min.value) + "  " + min.where);
+  MaxLine(lines, label, max);
+  lines.push_back("  " + std::string(ResultLabel(label).size(), ' ') + " MIN " + Number(min.value) + "  " + min.where);
 }
 
 void MemberExtremes(std::vector<std::string>& lines, const ResultModel& model) {
@@ -121,7 +132,7 @@ void ContinuumExtremes(std::vector<std::string>& lines, const ResultModel& model
   }
   MaxMinLine(lines, "PRINCIPAL S1", p1max, p1min);
   MaxMinLine(lines, "PRINCIPAL S3", p3max, p3min);
-  lines.push_back("  VON MISES              MAX " + Number(mises.value) + "  " + mises.where);
+  MaxLine(lines, "VON MISES", mises);
 }
 
 void ShellExtremes(std::vector<std::string>& lines, const ResultModel& model) {
@@ -155,7 +166,7 @@ void ShellExtremes(std::vector<std::string>& lines, const ResultModel& model) {
     if (mises.value == FEA_R(0.0) && std::string(surface.label) == "MID") continue;
     MaxMinLine(lines, std::string("SHELL ") + surface.label + " S1", p1max, p1min);
     MaxMinLine(lines, std::string("SHELL ") + surface.label + " S3", p3max, p3min);
-    lines.push_back(std::string("  SHELL ") + surface.label + " VON MISES    MAX " + Number(mises.value) + "  " + mises.where);
+    MaxLine(lines, std::string("SHELL ") + surface.label + " VON MISES", mises);
   }
 }
 
