@@ -146,7 +146,8 @@ void FirstPage(LineSink& listing, const SharedRecords& s, const std::string& inp
 }  // namespace
 
 void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::string& inputName, LineSink& listing,
-                 LineSink& screen, std::int32_t storageLimit, const std::string& listingPath) {
+                 LineSink& screen, std::int32_t storageLimit, const std::string& listingPath,
+                 const SolverSettings& solver) {
   SharedRecords shared;
   shared.listing = &listing;
   shared.screen = &screen;
@@ -178,7 +179,7 @@ void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::stri
   area.ClearReals(1, layout.profilePointers);
 
   std::unique_ptr<ElementRoutine> routine = profile.makeElementRoutine(shared);
-  AnalysisRun run{file, listing, screen, shared, *routine, area, control, layout, {}};
+  AnalysisRun run{file, listing, screen, shared, *routine, area, control, layout, {}, solver};
   ViewInputArrays(area, run.layout, run.control, run.arrays);
   ReadModel(file, listing, run.control, run.arrays, shared);
   EquationNumbering(run.arrays, shared.coupledDofs, run.control);
@@ -191,7 +192,7 @@ void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::stri
 }
 
 int ProgramEntry(const ProgramProfile& profile, const std::vector<std::string>& arguments, std::istream& keyboard,
-                 std::ostream& out, std::ostream& err, std::int32_t storageLimit) {
+                 std::ostream& out, std::ostream& err, std::int32_t storageLimit, const SolverSettings& solver) {
   Screen screen(out);
   ListingFile listing;
   int status = 0;
@@ -217,7 +218,7 @@ int ProgramEntry(const ProgramProfile& profile, const std::vector<std::string>& 
       ReportOpenError(screen, listingName);
     }
     ClearScreen(screen);
-    RunAnalysis(profile, file, inputName, listing, screen, storageLimit, listingName);
+    RunAnalysis(profile, file, inputName, listing, screen, storageLimit, listingName, solver);
   } catch (const ProgramStop& stop) {
     status = stop.status;
     message = stop.message;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/run/Stop.hpp"
+#include "core/solution/SolverBackend.hpp"
 
 namespace fea {
 namespace {
@@ -53,7 +54,7 @@ void ReferenceNode(AnalysisRun& run, const IntArray& column, std::int32_t n) {
 
 }  // namespace
 
-void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags) {
+void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags, SolverBackend* matrixTarget) {
   const ModelControl& c = run.control;
   ModelArrays& a = run.arrays;
   CurrentElement& current = run.shared.currentElement;
@@ -85,9 +86,15 @@ void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags) 
     args.elementConnectivity = column;
     args.elementFaceLoads = a.faceLoadTable.column(n);
     run.routine(args);
-    if (flags.assembleMatrix || flags.assembleVector) {
-      Assemble(a.elementMatrix, a.elementVector, a.elementEquations, c.dofPerNode * current.activeNodeCount,
-               a.profilePointers, a.profileMatrix, a.forceVector, flags);
+    const int ndof = c.dofPerNode * current.activeNodeCount;
+    LoopFlags profileFlags = flags;
+    if (flags.assembleMatrix && matrixTarget != nullptr) {
+      matrixTarget->AssembleMatrix(run, a.elementMatrix, a.elementEquations, ndof);
+      profileFlags.assembleMatrix = false;
+    }
+    if (profileFlags.assembleMatrix || profileFlags.assembleVector) {
+      Assemble(a.elementMatrix, a.elementVector, a.elementEquations, ndof, a.profilePointers, a.profileMatrix,
+               a.forceVector, profileFlags);
     }
   }
 }

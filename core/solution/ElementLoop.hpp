@@ -12,7 +12,11 @@ struct LoopFlags {
   bool globalNumbering = false;
 };
 
-void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags);
+class SolverBackend;
+
+// With `matrixTarget` the element matrices go to that solver back-end;
+// without one, into the profile matrix of the working area.
+void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags, SolverBackend* matrixTarget = nullptr);
 
 // Adds the element's matrix (upper triangle, by equation numbers) into the
 // profile and its vector into the force vector.

@@ -6,7 +6,6 @@
 #include "core/model/FreeFormat.hpp"
 #include "core/output/PlotCommand.hpp"
 #include "core/solution/ElementLoop.hpp"
-#include "core/solution/ProfileSolver.hpp"
 #include "core/solution/ResultListings.hpp"
 
 namespace fea {
@@ -60,19 +59,23 @@ void PropCommand(AnalysisRun& run, float factor) {
 
 }  // namespace
 
+SolverBackend& Solver(AnalysisRun& run, SolutionState& state) {
+  if (!state.solver) state.solver = MakeSolverBackend(run.solverSettings);
+  return *state.solver;
+}
+
 void PlaceProfile(AnalysisRun& run, SolutionState& state) {
   if (!state.profileUnplaced) return;
   run.screen.write(Line(' ').text("Memory check for problem solution storage requirements"));
-  state.profilePosition =
-      ReserveProfileMatrix(run.control.profileLength, state.firstFree, run.area.limit(), run.screen, run.listing);
-  run.layout.profileMatrix = state.profilePosition;
-  run.arrays.profileMatrix = run.area.reals(state.profilePosition);
+  Solver(run, state).Place(run, state.firstFree);
+  state.profilePosition = run.layout.profileMatrix;
   state.profileUnplaced = false;
 }
 
 void FormStiffnessMatrix(AnalysisRun& run, SolutionState& state) {
-  for (int k = 1; k <= run.control.profileLength; ++k) run.arrays.profileMatrix(k) = 0.0f;
-  ElementLoop(run, FormStiffness, {true, false, false});
+  SolverBackend& solver = Solver(run, state);
+  solver.ClearMatrix(run);
+  ElementLoop(run, FormStiffness, {true, false, false}, &solver);
   state.stiffnessFormed = true;
 }
 
@@ -90,8 +93,7 @@ void NodalLoadVector(AnalysisRun& run) {
 
 void SolveEquations(AnalysisRun& run, SolutionState& state) {
   const ModelArrays& a = run.arrays;
-  ProfileSolver(a.profileMatrix, a.forceVector, a.profilePointers, run.control.equationCount, state.stiffnessFormed,
-                state.loadFormed, run.shared.strainEnergyIncrement);
+  Solver(run, state).Solve(run, state.stiffnessFormed, state.loadFormed);
   state.stiffnessFormed = false;
   if (state.loadFormed) {
     state.loadFormed = false;

@@ -4,9 +4,11 @@
 // the stiffness or the loads, solves, prints results or runs the static
 // solution loop.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/solution/AnalysisRun.hpp"
+#include "core/solution/SolverBackend.hpp"
 
 namespace fea {
 
@@ -20,6 +22,7 @@ struct SolutionState {
   std::int32_t firstFree = 0;
   std::int32_t profilePosition = 0;
   std::int32_t nodalDofCount = 0;
+  std::unique_ptr<SolverBackend> solver;  // made on first use, as the run's settings choose
 };
 
 // Reads and executes commands until END, BCDA, the end of the file or an
@@ -27,6 +30,7 @@ struct SolutionState {
 void SolutionCommandInterpreter(AnalysisRun& run);
 
 // The commands that the static loop shares with the interpreter.
+SolverBackend& Solver(AnalysisRun& run, SolutionState& state);
 void PlaceProfile(AnalysisRun& run, SolutionState& state);
 void FormStiffnessMatrix(AnalysisRun& run, SolutionState& state);
 void NodalLoadVector(AnalysisRun& run);

@@ -90,10 +90,8 @@ void StaticSolution(AnalysisRun& run, SolutionState& state) {
     ResetGapPass(run);
     if (i == 1 || MultipleOf(i, stiffnessInterval)) {
       PlaceProfile(run, state);
-      for (int k = 1; k <= run.control.profileLength; ++k) a.profileMatrix(k) = 0.0f;
       TimingLine(run, "STIFFNESS MATRIX CALC FOR ITER", i);
-      ElementLoop(run, FormStiffness, {true, false, false});
-      state.stiffnessFormed = true;
+      FormStiffnessMatrix(run, state);
     }
     if (ramp) run.shared.loadFactor = static_cast<float>(i) / static_cast<float>(n);
     TimingLine(run, "     LOAD VECTOR CALC FOR ITER", i);
