@@ -1,0 +1,341 @@
+// The solver settings, and whole runs of the real programs with the sparse
+// back-end (ANALYSIS_SOLVER=sparse): the refusals of contradictory settings,
+// patch tests on generated meshes against their closed-form answer, the
+// equations the profile solver leaves alone (no element reaches them, a zero
+// row, a floating body), gap iterations that re-factor, the storage check,
+// and the same listing as the profile solver where both are exact.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/solution/SolverSettings.hpp"
+#include "tests/support/GeneratedMeshes.hpp"
+#include "tests/support/ProgramProcess.hpp"
+#include "tests/support/SolutionTestSupport.hpp"
+
+namespace fea::test {
+namespace {
+
+// ---------------------------------------------------------------- settings
+
+struct SettingCase {
+  const char* solver;
+  const char* threads;
+  const char* precision;
+  bool accepted;
+  SolverKind kind;
+  int threadCount;
+  const char* reason;  // part of the refusal message
+};
+
+TEST(SolverSettings, ChoosesTheSolverAndRefusesContradictions) {
+  const bool sparse = SparseSolverAvailable();
+  const SettingCase cases[] = {
+      {nullptr, nullptr, nullptr, true, SolverKind::Profile, 1, ""},
+      {"", "", "", true, SolverKind::Profile, 1, ""},
+      {"profile", nullptr, "single", true, SolverKind::Profile, 1, ""},
+      {"sparse", nullptr, nullptr, sparse, SolverKind::Sparse, 1, "no sparse solver"},
+      {"sparse", "2", "double", sparse, SolverKind::Sparse, 2, "no sparse solver"},
+      {"sparse", nullptr, "single", false, SolverKind::Sparse, 1, "double precision only"},
+      {"Sparse", nullptr, nullptr, false, SolverKind::Profile, 1, "must be profile or sparse"},
+      {"mumps", nullptr, nullptr, false, SolverKind::Profile, 1, "must be profile or sparse"},
+      {"profile", "0", nullptr, false, SolverKind::Profile, 1, "from 1 to 256"},
+      {"profile", "257", nullptr, false, SolverKind::Profile, 1, "from 1 to 256"},
+      {"profile", "2x", nullptr, false, SolverKind::Profile, 1, "from 1 to 256"},
+      {"profile", "-1", nullptr, false, SolverKind::Profile, 1, "from 1 to 256"},
+  };
+  for (const SettingCase& c : cases) {
+    SolverSettings settings;
+    std::ostringstream err;
+    const bool accepted = ParseSolverSettings({c.solver, c.threads, c.precision}, settings, err);
+    const std::string name = std::string(c.solver ? c.solver : "(unset)") + " threads " + (c.threads ? c.threads : "(unset)");
+    EXPECT_EQ(accepted, c.accepted) << name;
+    if (accepted) {
+      EXPECT_EQ(settings.kind, c.kind) << name;
+      EXPECT_EQ(settings.threads, c.threadCount) << name;
+      EXPECT_EQ(err.str(), "") << name;
+    } else {
+      EXPECT_NE(err.str().find(c.reason), std::string::npos) << name << ": " << err.str();
+    }
+  }
+}
+
+// ---------------------------------------------------------------- runs
+
+// Sets an environment variable for one scope (unset when null).
+class ScopedSetting {
+ public:
+  ScopedSetting(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedSetting() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+const char* Program(int dimension) { return dimension == 3 ? ANALYSIS3D_PATH : ANALYSIS2D_PATH; }
+
+ProcessRun RunWithSolver(const char* solver, int dimension, const std::string& model,
+                         const std::string& storageWords = "4000000") {
+  const ScopedSetting choice(kSolverSettingName, solver);
+  const ScopedSetting threads(kThreadsSettingName, nullptr);
+  return RunProgramProcess(Program(dimension), model, storageWords, "1700000000");
+}
+
+// The listing as records (the control character first).
+AnalysisResult Records(const ProcessRun& run) {
+  AnalysisResult r;
+  std::istringstream in(run.listing());
+  std::string record;
+  while (std::getline(in, record)) {
+    if (!record.empty() && record.back() == '\r') record.pop_back();
+    r.listing.push_back(record);
+  }
+  std::istringstream screen(run.out);
+  while (std::getline(screen, record, '\r')) r.screen.push_back(record);
+  return r;
+}
+
+bool ScreenHas(const ProcessRun& run, const std::string& text) { return run.out.find(text) != std::string::npos; }
+
+double EnergyOf(const AnalysisResult& r) {
+  const int k = r.findContaining("ELASTIC STRAIN ENERGY INCREMENT=");
+  EXPECT_GE(k, 0);
+  if (k < 0) return 0.0;
+  const std::string& record = r.listing[static_cast<std::size_t>(k)];
+  return std::strtod(record.c_str() + record.find('=') + 1, nullptr);
+}
+
+// Two listings alike record by record: the same texts, and every number
+// within `relative` of the largest magnitude of its record (a value left at
+// rounding level by one solver is then as good as its rounding-level twin),
+// or within the half unit of its fourth printed digit.
+void ExpectSameListing(const std::string& a, const std::string& b, double relative, const std::string& what) {
+  auto records = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string record;
+    while (std::getline(in, record)) out.push_back(record);
+    return out;
+  };
+  const std::vector<std::string> ra = records(a), rb = records(b);
+  ASSERT_EQ(ra.size(), rb.size()) << what;
+  int wrong = 0;
+  for (std::size_t k = 0; k < ra.size(); ++k) {
+    std::istringstream ta(ra[k]), tb(rb[k]);
+    std::vector<std::string> wa, wb;
+    for (std::string w; ta >> w;) wa.push_back(w);
+    for (std::string w; tb >> w;) wb.push_back(w);
+    if (wa.size() != wb.size()) {
+      if (++wrong <= 5) ADD_FAILURE() << what << " record " << k << ":\n" << ra[k] << "\n" << rb[k];
+      continue;
+    }
+    double scale = 0.0;
+    std::vector<double> na(wa.size()), nb(wb.size());
+    std::vector<bool> numeric(wa.size());
+    for (std::size_t i = 0; i < wa.size(); ++i) {
+      char* endA = nullptr;
+      char* endB = nullptr;
+      na[i] = std::strtod(wa[i].c_str(), &endA);
+      nb[i] = std::strtod(wb[i].c_str(), &endB);
+      numeric[i] = *endA == '\0' && *endB == '\0' && endA != wa[i].c_str();
+      if (numeric[i]) scale = std::max(scale, std::fabs(na[i]));
+    }
+    for (std::size_t i = 0; i < wa.size(); ++i) {
+      const bool same = numeric[i] ? std::fabs(na[i] - nb[i]) <= relative * scale + 5e-4 * std::fabs(na[i])
+                                   : wa[i] == wb[i];
+      if (!same && ++wrong <= 5) ADD_FAILURE() << what << " record " << k << ":\n" << ra[k] << "\n" << rb[k];
+    }
+  }
+  EXPECT_EQ(wrong, 0) << what;
+}
+
+#define REQUIRE_SPARSE()                                                      \
+  do {                                                                        \
+    if (!SparseSolverAvailable()) GTEST_SKIP() << "built without the sparse solver"; \
+  } while (false)
+
+TEST(SparseSolverRun, RefusesUnknownAndContradictorySettingsWithStatusOne) {
+  const std::string model = ModelText("spring_chain_x.dat");
+  {
+    const ProcessRun run = RunWithSolver("multifrontal", 3, model);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("ANALYSIS_SOLVER=multifrontal is refused"), std::string::npos) << run.err;
+    EXPECT_FALSE(run.wroteListing());
+  }
+  {
+    const ScopedSetting single(kPrecisionSettingName, "single");
+    const ProcessRun run = RunWithSolver("sparse", 3, model);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("ANALYSIS_SOLVER=sparse is refused"), std::string::npos) << run.err;
+    EXPECT_FALSE(run.wroteListing());
+  }
+}
+
+// The patch tests: the linear field is reproduced by any mesh, and the
+// sparse factorisation in double keeps it to the printed digits, the
+// energy 0.5 * traction^2 / E * volume included.
+TEST(SparseSolverRun, GeneratedPatchMeshesGiveTheExactField) {
+  REQUIRE_SPARSE();
+  struct Case {
+    GeneratedMesh mesh;
+    double volume;
+  };
+  const Case cases[] = {{PlaneStressStrip(40, 12), 40.0 * 12.0}, {SolidBar(4, 3, 12), 4.0 * 3.0 * 12.0}};
+  for (const Case& c : cases) {
+    const GeneratedMesh& m = c.mesh;
+    const ProcessRun run = RunWithSolver("sparse", m.dimension, m.Text());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const AnalysisResult r = Records(run);
+    const double exact = 0.5 * m.traction * m.traction / m.youngsModulus * c.volume;
+    EXPECT_NEAR(EnergyOf(r), exact, 1e-5 * exact) << m.title;
+    const auto sections = DisplacementSections(r, m.NodeCount());
+    ASSERT_EQ(sections.size(), 1u);
+    ASSERT_EQ(static_cast<int>(sections[0].size()), m.NodeCount());
+    const double strain = m.traction / m.youngsModulus, nu = m.poissonsRatio;
+    int wrong = 0;
+    for (int n = 1; n <= m.NodeCount(); ++n) {
+      const std::vector<double>& row = sections[0][static_cast<std::size_t>(n - 1)];
+      const auto& x = m.nodes[static_cast<std::size_t>(n - 1)];
+      std::vector<double> u;
+      if (m.dimension == 2) {
+        u = {strain * AsRead(x[0]), -nu * strain * AsRead(x[1])};
+      } else {
+        u = {-nu * strain * AsRead(x[0]), -nu * strain * AsRead(x[1]), strain * AsRead(x[2])};
+      }
+      for (std::size_t j = 0; j < u.size(); ++j) {
+        const double printed = row[1 + static_cast<std::size_t>(m.dimension) + j];
+        // Four significant digits printed; the rest is far below them.
+        const double step = u[j] == 0.0 ? 1e-9 : 6e-4 * std::fabs(u[j]) + 1e-9;
+        if (std::fabs(printed - u[j]) > step && ++wrong <= 5) {
+          ADD_FAILURE() << m.title << " node " << n << " dof " << j + 1 << ": " << printed << " exact " << u[j];
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(ScreenHas(run, "SPARSE MATRIX ENTRIES:"));
+  }
+}
+
+// Two springs in a chain along x; node 4 belongs to no element but carries a
+// load, and the y and z dofs of the spring nodes have zero rows. The
+// profile solver leaves every such equation alone: its solution is its
+// right-hand side (the load itself at node 4, 0 elsewhere); the sparse
+// back-end does the same and the listings agree line for line.
+TEST(SparseSolverRun, EquationsNoElementReachesKeepTheirRightHandSide) {
+  REQUIRE_SPARSE();
+  const std::string model = Lines({
+      "Two springs in x and a node no element reaches",
+      "4 2 1 1 3 3 2 0 0",
+      "NODE",
+      "1 0.0 0.0 0.0",
+      "2 1.0 0.0 0.0",
+      "3 2.0 0.0 0.0",
+      "4 5.0 5.0 5.0",
+      "ELEM",
+      "1 1 2 0 0 0 0 0 0 1 1 11",
+      "2 2 3 0 0 0 0 0 0 1 1 11",
+      "MATE",
+      "1 0.0 0.0 0.0 0.0",
+      "PROP",
+      "1 100.0 9*0.0",
+      "BOUN",
+      "1 1 0.0",
+      "0 0 0",
+      "FORC",
+      "3 1 5.0",
+      "4 2 7.0",
+      "0 0 0",
+      "END",
+      "STAT             1       1       1       1       1",
+      "END",
+  });
+  const ProcessRun profile = RunWithSolver(nullptr, 3, model);
+  const ProcessRun sparse = RunWithSolver("sparse", 3, model);
+  ASSERT_EQ(profile.status, 0);
+  ASSERT_EQ(sparse.status, 0) << sparse.out;
+  ExpectSameListing(sparse.listing(), profile.listing(), 1e-5, "springs and a lone node");
+  const auto rows = DisplacementSections(Records(sparse), 4);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][3][5], 7.0) << "node 4, y: its load";
+  EXPECT_TRUE(ScreenHas(sparse, "ZERO PIVOTS SKIPPED:"));
+}
+
+// A block of solids held nowhere is a mechanism: six rigid modes. The
+// profile solver divides by pivots that rounding has left barely nonzero;
+// the sparse back-end finds the six null pivots, says so on the screen and
+// leaves the rigid modes out. Under self-equilibrated loads (a pull on two
+// opposite faces) the solution is the stretch of the block.
+TEST(SparseSolverRun, AFloatingBodyShowsItsSixNullPivots) {
+  REQUIRE_SPARSE();
+  GeneratedMesh m = SolidBar(2, 2, 2, false);
+  m.restraints.clear();
+  for (int e = 1; e <= 4; ++e) m.loadedFaces.push_back({e, 2});  // the faces z = 0, pulled the other way
+  const ProcessRun run = RunWithSolver("sparse", 3, m.Text());
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(ScreenHas(run, "ZERO PIVOTS SKIPPED:       6")) << run.out;
+  const AnalysisResult r = Records(run);
+  const double energy = EnergyOf(r);
+  EXPECT_TRUE(std::isfinite(energy));
+  EXPECT_GT(energy, 0.0);
+  EXPECT_NEAR(energy, 0.5 * m.traction * m.traction / m.youngsModulus * 8.0, 1e-3 * energy);
+}
+
+// The gap examples re-form and re-factor the stiffness in every iteration;
+// the sparse back-end follows the same statuses to the same listing.
+TEST(SparseSolverRun, GapIterationsGiveTheProfileListing) {
+  REQUIRE_SPARSE();
+  const struct {
+    int dimension;
+    const char* example;
+  } cases[] = {{3, "gap3d-contact.dat"}, {2, "gap2d-cantilever-stop.dat"}};
+  for (const auto& c : cases) {
+    std::ifstream in(std::string(TEST_MODELS_DIR) + "/../../examples/" + c.example, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const ProcessRun profile = RunWithSolver(nullptr, c.dimension, text.str());
+    const ProcessRun sparse = RunWithSolver("sparse", c.dimension, text.str());
+    ASSERT_EQ(sparse.status, 0) << sparse.out;
+    ExpectSameListing(sparse.listing(), profile.listing(), 1e-5, c.example);
+    EXPECT_NE(sparse.out.find("NONCONVERGED  GAPS"), std::string::npos);
+  }
+}
+
+// The sparse requirement (working-area arrays, matrix entries and the
+// predicted factors) is checked against the storage limit like the profile:
+// too small a limit stops the run with the storage lines.
+TEST(SparseSolverRun, StorageCheckCountsTheMatrixAndThePredictedFactors) {
+  REQUIRE_SPARSE();
+  const GeneratedMesh m = SolidBar(3, 3, 6);
+  const ProcessRun fits = RunWithSolver("sparse", 3, m.Text());
+  ASSERT_EQ(fits.status, 0);
+  const AnalysisResult r = Records(fits);
+  // The second storage report is the sparse one: parse its requirement.
+  const std::size_t at = fits.out.rfind("MEMORY REQD:");
+  ASSERT_NE(at, std::string::npos);
+  const long required = std::strtol(fits.out.c_str() + at + 12, nullptr, 10);
+  EXPECT_GT(required, m.StorageWords() / 4) << "the factors are counted";
+  const ProcessRun tight = RunWithSolver("sparse", 3, m.Text(), std::to_string(required - 1));
+  EXPECT_EQ(tight.status, 1);
+  const AnalysisResult t = Records(tight);
+  EXPECT_GE(t.find("     ** ERROR ** INSUFFICIENT MEMORY"), 0);
+  EXPECT_GE(t.findContaining("REQUIRED=" + std::string(9 - std::to_string(required).size(), ' ') + std::to_string(required)), 0);
+  EXPECT_EQ(t.findContaining("NODAL DISPLACEMENT SOLUTION"), -1);
+  const ProcessRun exact = RunWithSolver("sparse", 3, m.Text(), std::to_string(required));
+  EXPECT_EQ(exact.status, 0);
+}
+
+}  // namespace
+}  // namespace fea::test
