@@ -39,15 +39,15 @@ void AxialElement2D::CheckDataModel(const ElementArguments& a) const {
 }
 
 void AxialElement2D::MemberAxis(const ElementArguments& a) {
-  float v[3];
+  Real v[3];
   ::fea::MemberAxis(shared_, a.elementCoordinates, 2, L_, v);
   cx_ = v[0];
   cy_ = v[1];
   c_[1] = cx_;
   c_[2] = cy_;
   if (IsTruss()) {
-    const float E = a.materialRow(1);
-    const float A = a.propertyRow(1);
+    const Real E = a.materialRow(1);
+    const Real A = a.propertyRow(1);
     kAx_ = E * A / L_;
   } else {
     kAx_ = a.propertyRow(1);
@@ -59,7 +59,7 @@ void AxialElement2D::FormStiffness(ElementArguments& a) {
   const int ndf = a.ndf;
   for (int i = 1; i <= 2; ++i) {
     for (int j = 1; j <= 2; ++j) {
-      const float B = kAx_ * c_[i] * c_[j];
+      const Real B = kAx_ * c_[i] * c_[j];
       S(i, j) = B;
       S(ndf + i, ndf + j) = B;
       S(i, ndf + j) = -B;
@@ -70,21 +70,21 @@ void AxialElement2D::FormStiffness(ElementArguments& a) {
 
 void AxialElement2D::AxialResponse(const ElementArguments& a) {
   const RealArray& U = a.elementDisplacements;
-  const float u1 = U(1, 1) * cx_ + U(2, 1) * cy_;
-  const float u2 = U(1, 2) * cx_ + U(2, 2) * cy_;
-  const float epsilon0 = a.propertyRow(7);
+  const Real u1 = U(1, 1) * cx_ + U(2, 1) * cy_;
+  const Real u2 = U(1, 2) * cx_ + U(2, 2) * cy_;
+  const Real epsilon0 = a.propertyRow(7);
   if (IsTruss()) {
-    const float E = a.materialRow(1);
-    const float ALPHA = a.materialRow(4);
-    const float A = a.propertyRow(1);
+    const Real E = a.materialRow(1);
+    const Real ALPHA = a.materialRow(4);
+    const Real A = a.propertyRow(1);
     const RealArray& T = a.elementTemperatures;
-    const float Tavg = (T(1) + T(2)) / 2.0f;
+    const Real Tavg = (T(1) + T(2)) / FEA_R(2.0);
     epsilon_ = (u2 - u1) / L_ - ALPHA * Tavg + epsilon0;
     sigma_ = E * epsilon_;
     F_ = A * sigma_;
   } else {
     // The initial strain shows in the strain only; the force follows the stretch.
-    const float k = a.propertyRow(1);
+    const Real k = a.propertyRow(1);
     delta_ = u2 - u1;
     epsilon_ = epsilon0 + delta_ / L_;
     F_ = k * delta_;
@@ -106,9 +106,9 @@ void AxialElement2D::FormResidual(ElementArguments& a) {
 void AxialElement2D::Gravity(ElementArguments& a) {
   const std::int32_t gd = shared_.currentElement.gravityDirection;
   if (gd != 1 && gd != 2) return;
-  const float DENS = a.materialRow(3);
-  const float g = shared_.currentElement.gravityMagnitude;
-  const float W = DENS * a.propertyRow(1) * g * L_ * 0.5f;
+  const Real DENS = a.materialRow(3);
+  const Real g = shared_.currentElement.gravityMagnitude;
+  const Real W = DENS * a.propertyRow(1) * g * L_ * FEA_R(0.5);
   a.elementVector(gd) -= W;
   a.elementVector(a.ndf + gd) -= W;
 }

@@ -2,6 +2,7 @@
 // Plane truss (type 10) and axial spring (types 11 to 19): straight two-node
 // members in the x-y plane that carry axial force only and connect the x and
 // y translations of their end nodes.
+#include "core/model/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
@@ -26,16 +27,16 @@ class AxialElement2D {
 
   SharedRecords& shared_;
   // Derived on every call.
-  float L_ = 0.0f;
-  float cx_ = 0.0f;
-  float cy_ = 0.0f;
-  float c_[3] = {};  // c_[1] = cx, c_[2] = cy
-  float kAx_ = 0.0f;
+  Real L_ = FEA_R(0.0);
+  Real cx_ = FEA_R(0.0);
+  Real cy_ = FEA_R(0.0);
+  Real c_[3] = {};  // c_[1] = cx, c_[2] = cy
+  Real kAx_ = FEA_R(0.0);
   // Axial response.
-  float epsilon_ = 0.0f;
-  float sigma_ = 0.0f;  // truss: stress
-  float delta_ = 0.0f;  // spring: stretch
-  float F_ = 0.0f;
+  Real epsilon_ = FEA_R(0.0);
+  Real sigma_ = FEA_R(0.0);  // truss: stress
+  Real delta_ = FEA_R(0.0);  // spring: stretch
+  Real F_ = FEA_R(0.0);
 };
 
 }  // namespace fea

@@ -45,11 +45,11 @@ void AxisymmetricElement2D::SetUp(const ElementArguments& a) {
   nel_ = shared_.currentElement.activeNodeCount;
   ns_ = kind_ == 3 ? 4 : 3;
   ndf_ = a.ndf;
-  t_ = a.propertyRow(1) == 0.0f ? 1.0f : a.propertyRow(1);
+  t_ = a.propertyRow(1) == FEA_R(0.0) ? FEA_R(1.0) : a.propertyRow(1);
 
   const RealArray& d = a.materialRow;
   for (int k = 1; k <= 4; ++k) {
-    for (int m = 1; m <= 4; ++m) D_[k][m] = 0.0f;
+    for (int m = 1; m <= 4; ++m) D_[k][m] = FEA_R(0.0);
   }
   if (kind_ == 5) {
     D_[1][1] = D_[2][2] = d(5);
@@ -79,39 +79,39 @@ void AxisymmetricElement2D::GaussRule(int n) {
 int AxisymmetricElement2D::RowOf(int i) const { return ndf_ == 2 ? i : i + (i - 1) / 2; }
 
 // f: r at the point for type 3 (per radian), 1.0 for type 4, t for type 5.
-float AxisymmetricElement2D::VolumeFactor() const {
+Real AxisymmetricElement2D::VolumeFactor() const {
   if (kind_ == 3) return r_;
-  if (kind_ == 4) return 1.0f;
+  if (kind_ == 4) return FEA_R(1.0);
   return t_;
 }
 
 // Mean of the nodal temperatures over the local nodes present.
-float AxisymmetricElement2D::ElementTemperature(const ElementArguments& a) const {
-  float sum = 0.0f;
+Real AxisymmetricElement2D::ElementTemperature(const ElementArguments& a) const {
+  Real sum = FEA_R(0.0);
   int count = 0;
   for (int n = 1; n <= nel_; ++n) {
     if (a.elementConnectivity(n) == 0) continue;
     sum += a.elementTemperatures(n);
     ++count;
   }
-  return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+  return count > 0 ? sum / static_cast<Real>(count) : FEA_R(0.0);
 }
 
-void AxisymmetricElement2D::QuadStrainMatrix(const RealArray& xl, float xi, float eta, std::int32_t element,
+void AxisymmetricElement2D::QuadStrainMatrix(const RealArray& xl, Real xi, Real eta, std::int32_t element,
                                              std::int32_t kind, std::int32_t nel) {
   // 1. Shape functions and their natural derivatives; a triangle merges node 4 into node 3.
-  N_[1] = (1.0f + xi) * (1.0f + eta) / 4.0f;
-  N_[2] = (1.0f - xi) * (1.0f + eta) / 4.0f;
-  N_[3] = (1.0f - xi) * (1.0f - eta) / 4.0f;
-  N_[4] = (1.0f + xi) * (1.0f - eta) / 4.0f;
-  Nxi_[1] = (1.0f + eta) / 4.0f;
-  Nxi_[2] = -(1.0f + eta) / 4.0f;
-  Nxi_[3] = -(1.0f - eta) / 4.0f;
-  Nxi_[4] = (1.0f - eta) / 4.0f;
-  Neta_[1] = (1.0f + xi) / 4.0f;
-  Neta_[2] = (1.0f - xi) / 4.0f;
-  Neta_[3] = -(1.0f - xi) / 4.0f;
-  Neta_[4] = -(1.0f + xi) / 4.0f;
+  N_[1] = (FEA_R(1.0) + xi) * (FEA_R(1.0) + eta) / FEA_R(4.0);
+  N_[2] = (FEA_R(1.0) - xi) * (FEA_R(1.0) + eta) / FEA_R(4.0);
+  N_[3] = (FEA_R(1.0) - xi) * (FEA_R(1.0) - eta) / FEA_R(4.0);
+  N_[4] = (FEA_R(1.0) + xi) * (FEA_R(1.0) - eta) / FEA_R(4.0);
+  Nxi_[1] = (FEA_R(1.0) + eta) / FEA_R(4.0);
+  Nxi_[2] = -(FEA_R(1.0) + eta) / FEA_R(4.0);
+  Nxi_[3] = -(FEA_R(1.0) - eta) / FEA_R(4.0);
+  Nxi_[4] = (FEA_R(1.0) - eta) / FEA_R(4.0);
+  Neta_[1] = (FEA_R(1.0) + xi) / FEA_R(4.0);
+  Neta_[2] = (FEA_R(1.0) - xi) / FEA_R(4.0);
+  Neta_[3] = -(FEA_R(1.0) - xi) / FEA_R(4.0);
+  Neta_[4] = -(FEA_R(1.0) + xi) / FEA_R(4.0);
   if (nel == 3) {
     N_[3] += N_[4];
     Nxi_[3] += Nxi_[4];
@@ -119,7 +119,7 @@ void AxisymmetricElement2D::QuadStrainMatrix(const RealArray& xl, float xi, floa
   }
 
   // 2. Jacobian.
-  float xXi = 0.0f, yXi = 0.0f, xEta = 0.0f, yEta = 0.0f;
+  Real xXi = FEA_R(0.0), yXi = FEA_R(0.0), xEta = FEA_R(0.0), yEta = FEA_R(0.0);
   for (int n = 1; n <= nel; ++n) {
     xXi += xl(1, n) * Nxi_[n];
     yXi += xl(2, n) * Nxi_[n];
@@ -130,23 +130,23 @@ void AxisymmetricElement2D::QuadStrainMatrix(const RealArray& xl, float xi, floa
 
   // 3. The determinant is measured against the square of the element's
   // largest coordinate spread h, so the test does not depend on the units.
-  float xMin = xl(1, 1), xMax = xl(1, 1), yMin = xl(2, 1), yMax = xl(2, 1);
+  Real xMin = xl(1, 1), xMax = xl(1, 1), yMin = xl(2, 1), yMax = xl(2, 1);
   for (int n = 2; n <= nel; ++n) {
     xMin = std::min(xMin, xl(1, n));
     xMax = std::max(xMax, xl(1, n));
     yMin = std::min(yMin, xl(2, n));
     yMax = std::max(yMax, xl(2, n));
   }
-  const float h = std::max(xMax - xMin, yMax - yMin);
-  if (det_ <= 1.0E-8f * (h * h)) StopForElement(*shared_.screen, "NON-POSITIVE DETERMINATE FOR ELEM", element);
+  const Real h = std::max(xMax - xMin, yMax - yMin);
+  if (det_ <= FEA_R(1.0E-8) * (h * h)) StopForElement(*shared_.screen, "NON-POSITIVE DETERMINATE FOR ELEM", element);
 
   // 4. Cartesian derivatives and rows 1 to 3 of B.
   for (int n = 1; n <= nel; ++n) {
-    const float nx = (Nxi_[n] * yEta - Neta_[n] * yXi) / det_;
-    const float ny = (Neta_[n] * xXi - Nxi_[n] * xEta) / det_;
+    const Real nx = (Nxi_[n] * yEta - Neta_[n] * yXi) / det_;
+    const Real ny = (Neta_[n] * xXi - Nxi_[n] * xEta) / det_;
     B_[1][2 * n - 1] = nx;
-    B_[1][2 * n] = 0.0f;
-    B_[2][2 * n - 1] = 0.0f;
+    B_[1][2 * n] = FEA_R(0.0);
+    B_[2][2 * n - 1] = FEA_R(0.0);
     B_[2][2 * n] = ny;
     B_[3][2 * n - 1] = ny;
     B_[3][2 * n] = nx;
@@ -154,35 +154,35 @@ void AxisymmetricElement2D::QuadStrainMatrix(const RealArray& xl, float xi, floa
 
   // 5. Type 3: the radius and the hoop row; on the axis the hoop row repeats the radial one.
   if (kind != 3) return;
-  r_ = 0.0f;
+  r_ = FEA_R(0.0);
   for (int n = 1; n <= nel; ++n) r_ += xl(1, n) * N_[n];
   for (int n = 1; n <= nel; ++n) {
-    if (r_ <= 1.0E-7f) {
+    if (r_ <= FEA_R(1.0E-7)) {
       B_[4][2 * n - 1] = B_[1][2 * n - 1];
       B_[4][2 * n] = B_[1][2 * n];
     } else {
       B_[4][2 * n - 1] = N_[n] / r_;
-      B_[4][2 * n] = 0.0f;
+      B_[4][2 * n] = FEA_R(0.0);
     }
   }
 }
 
 // n x n points: PropertyRow(2) = 2.0 gives 2, 4.0 gives 4, anything else 3.
 void AxisymmetricElement2D::FormStiffnessMatrix(ElementArguments& a) {
-  const float order = a.propertyRow(2);
-  GaussRule(order == 2.0f ? 2 : order == 4.0f ? 4 : 3);
+  const Real order = a.propertyRow(2);
+  GaussRule(order == FEA_R(2.0) ? 2 : order == FEA_R(4.0) ? 4 : 3);
   const int columns = 2 * nel_;
   for (int i = 1; i <= n_; ++i) {
     for (int j = 1; j <= n_; ++j) {
       QuadStrainMatrix(a.elementCoordinates, p_[i], p_[j], shared_.currentElement.number, kind_, nel_);
-      const float W = w_[i] * w_[j] * VolumeFactor() * det_;
+      const Real W = w_[i] * w_[j] * VolumeFactor() * det_;
       for (int h = 1; h <= columns; ++h) {
         for (int k = 1; k <= ns_; ++k) {
-          DB_[k] = 0.0f;
+          DB_[k] = FEA_R(0.0);
           for (int m = 1; m <= ns_; ++m) DB_[k] += D_[k][m] * B_[m][h];
         }
         for (int ii = h; ii <= columns; ++ii) {
-          float BtDB = 0.0f;
+          Real BtDB = FEA_R(0.0);
           for (int k = 1; k <= ns_; ++k) BtDB += B_[k][ii] * DB_[k];
           a.elementMatrix(RowOf(ii), RowOf(h)) += BtDB * W;
         }
@@ -201,13 +201,13 @@ void AxisymmetricElement2D::FormStiffnessMatrix(ElementArguments& a) {
 void AxisymmetricElement2D::PointValues(const ElementArguments& a) {
   const RealArray& u = a.elementDisplacements;
   for (int k = 1; k <= ns_; ++k) {
-    eps_[k] = 0.0f;
+    eps_[k] = FEA_R(0.0);
     for (int n = 1; n <= nel_; ++n) eps_[k] += u(1, n) * B_[k][2 * n - 1] + u(2, n) * B_[k][2 * n];
   }
-  if (kind_ != 3) eps_[4] = 0.0f;
+  if (kind_ != 3) eps_[4] = FEA_R(0.0);
 
-  const float nu = a.materialRow(2);
-  const float alpha = a.materialRow(4);
+  const Real nu = a.materialRow(2);
+  const Real alpha = a.materialRow(4);
   if (kind_ == 3) {
     eps_[1] -= alpha * T_;
     eps_[2] -= alpha * T_;
@@ -215,38 +215,38 @@ void AxisymmetricElement2D::PointValues(const ElementArguments& a) {
   } else if (kind_ == 5) {
     eps_[1] -= alpha * T_;
     eps_[2] -= alpha * T_;
-    eps_[4] = -nu / (1.0f - nu) * (eps_[1] + eps_[2]);
+    eps_[4] = -nu / (FEA_R(1.0) - nu) * (eps_[1] + eps_[2]);
   } else {
-    eps_[1] -= (1.0f + nu) * alpha * T_;
-    eps_[2] -= (1.0f + nu) * alpha * T_;
+    eps_[1] -= (FEA_R(1.0) + nu) * alpha * T_;
+    eps_[2] -= (FEA_R(1.0) + nu) * alpha * T_;
   }
 
   for (int k = 1; k <= ns_; ++k) {
-    sig_[k] = 0.0f;
+    sig_[k] = FEA_R(0.0);
     for (int m = 1; m <= ns_; ++m) sig_[k] += D_[k][m] * eps_[m];
   }
-  if (kind_ == 5) sig_[4] = 0.0f;
+  if (kind_ == 5) sig_[4] = FEA_R(0.0);
   if (kind_ == 4) sig_[4] = nu * (sig_[1] + sig_[2]) - a.materialRow(1) * alpha * T_;
 }
 
 // Points of PropertyRow(3) (2.0: 2 x 2, otherwise 3 x 3), i outer and j
 // inner; the centre only when PropertyRow(4) is 0.0 with the 3 x 3 rule.
 void AxisymmetricElement2D::ReportPointStresses(ElementArguments& a) {
-  GaussRule(a.propertyRow(3) == 2.0f ? 2 : 3);
-  const bool centreOnly = a.propertyRow(4) == 0.0f && n_ == 3;
+  GaussRule(a.propertyRow(3) == FEA_R(2.0) ? 2 : 3);
+  const bool centreOnly = a.propertyRow(4) == FEA_R(0.0) && n_ == 3;
   for (int i = 1; i <= n_; ++i) {
     for (int j = 1; j <= n_; ++j) {
       if (centreOnly && (i != 2 || j != 2)) continue;
       QuadStrainMatrix(a.elementCoordinates, p_[i], p_[j], shared_.currentElement.number, kind_, nel_);
       PointValues(a);
       // Principal values in the x-y plane and the direction of the larger one.
-      const float A = (sig_[1] + sig_[2]) / 2.0f;
-      const float Bp = (sig_[1] - sig_[2]) / 2.0f;
-      const float R = std::pow(sig_[3] * sig_[3] + Bp * Bp, 0.5f);
-      const float sigmaMax = A + R;
-      const float sigmaMin = A - R;
-      float angle = 45.0f;
-      if (Bp != 0.0f) angle = 22.5f * std::atan2(sig_[3], Bp) / std::atan(1.0f);
+      const Real A = (sig_[1] + sig_[2]) / FEA_R(2.0);
+      const Real Bp = (sig_[1] - sig_[2]) / FEA_R(2.0);
+      const Real R = std::pow(sig_[3] * sig_[3] + Bp * Bp, FEA_R(0.5));
+      const Real sigmaMax = A + R;
+      const Real sigmaMin = A - R;
+      Real angle = FEA_R(45.0);
+      if (Bp != FEA_R(0.0)) angle = FEA_R(22.5) * std::atan2(sig_[3], Bp) / std::atan(FEA_R(1.0));
       WriteHeading();
       WriteResults(sigmaMax, sigmaMin, angle);
     }
@@ -258,9 +258,9 @@ void AxisymmetricElement2D::ReportPointStresses(ElementArguments& a) {
 // while they collect results): sig_ holds xx, yy, xy, zz.
 void AxisymmetricElement2D::RecordCentreStress(const ElementArguments& a) {
   if (shared_.results == nullptr) return;
-  QuadStrainMatrix(a.elementCoordinates, 0.0f, 0.0f, shared_.currentElement.number, kind_, nel_);
+  QuadStrainMatrix(a.elementCoordinates, FEA_R(0.0), FEA_R(0.0), shared_.currentElement.number, kind_, nel_);
   PointValues(a);
-  const float stress[6] = {sig_[1], sig_[2], sig_[4], sig_[3], 0.0f, 0.0f};
+  const Real stress[6] = {sig_[1], sig_[2], sig_[4], sig_[3], FEA_R(0.0), FEA_R(0.0)};
   shared_.results->recordStress(shared_.currentElement.number, stress);
 }
 
@@ -289,12 +289,12 @@ void AxisymmetricElement2D::WriteHeading() const {
   // clang-format on
 }
 
-void AxisymmetricElement2D::WriteResults(float sigmaMax, float sigmaMin, float angle) const {
+void AxisymmetricElement2D::WriteResults(Real sigmaMax, Real sigmaMin, Real angle) const {
   const CurrentElement& e = shared_.currentElement;
   Line stresses(' ');
   ElementIdentity(stresses.blanks(2), e)
       .blanks(2);
-  for (const float v : {sig_[1], sig_[2], sig_[3], sig_[4], sigmaMax, sigmaMin, angle}) {
+  for (const Real v : {sig_[1], sig_[2], sig_[3], sig_[4], sigmaMax, sigmaMin, angle}) {
     stresses.blanks(1).general(v, 12, 5);
   }
   shared_.listing->write(stresses);
@@ -307,18 +307,18 @@ void AxisymmetricElement2D::WriteResults(float sigmaMax, float sigmaMin, float a
 // External loads minus internal forces: PropertyRow(3) selects 2 x 2 (2.0)
 // or 3 x 3 points; gravity at every point; face loads after the last point.
 void AxisymmetricElement2D::FormResidualVector(ElementArguments& a) {
-  GaussRule(a.propertyRow(3) == 2.0f ? 2 : 3);
+  GaussRule(a.propertyRow(3) == FEA_R(2.0) ? 2 : 3);
   const std::int32_t gd = shared_.currentElement.gravityDirection;
-  const float g = shared_.currentElement.gravityMagnitude;
-  const float dens = a.materialRow(3);
+  const Real g = shared_.currentElement.gravityMagnitude;
+  const Real dens = a.materialRow(3);
   const int columns = 2 * nel_;
   for (int i = 1; i <= n_; ++i) {
     for (int j = 1; j <= n_; ++j) {
       QuadStrainMatrix(a.elementCoordinates, p_[i], p_[j], shared_.currentElement.number, kind_, nel_);
       PointValues(a);
-      const float W = w_[i] * w_[j] * det_ * VolumeFactor();
+      const Real W = w_[i] * w_[j] * det_ * VolumeFactor();
       for (int ii = 1; ii <= columns; ++ii) {
-        float Bsig = 0.0f;
+        Real Bsig = FEA_R(0.0);
         for (int k = 1; k <= ns_; ++k) Bsig += B_[k][ii] * sig_[k];
         a.elementVector(RowOf(ii)) -= Bsig * W;
       }
@@ -337,30 +337,30 @@ void AxisymmetricElement2D::FormResidualVector(ElementArguments& a) {
 void AxisymmetricElement2D::FaceLoads(ElementArguments& a) {
   const RealArray& xl = a.elementCoordinates;
   for (int m = 1; m <= 4; ++m) {
-    const float q = a.elementFaceLoads(m);
-    if (q == 0.0f) continue;
+    const Real q = a.elementFaceLoads(m);
+    if (q == FEA_R(0.0)) continue;
     // A triangle has three faces; its third one closes back to node 1.
     if (m == 4 && nel_ == 3) StopForElement(shared_, "LOAD ON FACE 4 OF TRIANGULAR ELEM");
     const int next = (m == 4 || (m == 3 && nel_ == 3)) ? 1 : m + 1;
-    const float dx = xl(1, next) - xl(1, m);
-    const float dy = xl(2, next) - xl(2, m);
-    const float L = std::pow(dx * dx + dy * dy, 0.5f);
-    if (L == 0.0f) StopForElement(shared_, "ZERO-LENGTH LOADED FACE FOR ELEM");
-    const float cx = dx / L;
-    const float cy = dy / L;
+    const Real dx = xl(1, next) - xl(1, m);
+    const Real dy = xl(2, next) - xl(2, m);
+    const Real L = std::pow(dx * dx + dy * dy, FEA_R(0.5));
+    if (L == FEA_R(0.0)) StopForElement(shared_, "ZERO-LENGTH LOADED FACE FOR ELEM");
+    const Real cx = dx / L;
+    const Real cy = dy / L;
     const int rowM = (m - 1) * ndf_;
     const int rowNext = (next - 1) * ndf_;
     if (kind_ == 3) {
       // Consistent load of a body of revolution, per radian.
-      const float F = q * L / 2.0f;
-      const float r1 = xl(1, m) + dx / 3.0f;
-      const float r2 = xl(1, m) + 2.0f * dx / 3.0f;
+      const Real F = q * L / FEA_R(2.0);
+      const Real r1 = xl(1, m) + dx / FEA_R(3.0);
+      const Real r2 = xl(1, m) + FEA_R(2.0) * dx / FEA_R(3.0);
       a.elementVector(rowM + 1) += -cy * F * r1;
       a.elementVector(rowM + 2) += cx * F * r1;
       a.elementVector(rowNext + 1) += -cy * F * r2;
       a.elementVector(rowNext + 2) += cx * F * r2;
     } else {
-      const float F = q * L * VolumeFactor() / 2.0f;
+      const Real F = q * L * VolumeFactor() / FEA_R(2.0);
       a.elementVector(rowM + 1) += -cy * F;
       a.elementVector(rowM + 2) += cx * F;
       a.elementVector(rowNext + 1) += -cy * F;

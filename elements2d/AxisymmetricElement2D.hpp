@@ -7,6 +7,7 @@
 //   type 5  plane stress, thickness PropertyRow(1) (0.0 means 1.0)
 #include <cstdint>
 
+#include "core/model/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
@@ -21,21 +22,21 @@ class AxisymmetricElement2D {
   // (xi, eta) of the element with nodal coordinates xl and nel nodes (3 or 4).
   // Stops the run, naming `element`, when det is not positive relative to
   // the element's size.
-  void QuadStrainMatrix(const RealArray& xl, float xi, float eta, std::int32_t element, std::int32_t kind,
+  void QuadStrainMatrix(const RealArray& xl, Real xi, Real eta, std::int32_t element, std::int32_t kind,
                         std::int32_t nel);
   // The results of the last QuadStrainMatrix call.
-  float B(int k, int i) const { return B_[k][i]; }
-  float N(int a) const { return N_[a]; }
-  float det() const { return det_; }
-  float r() const { return r_; }
+  Real B(int k, int i) const { return B_[k][i]; }
+  Real N(int a) const { return N_[a]; }
+  Real det() const { return det_; }
+  Real r() const { return r_; }
 
  private:
   void CheckDataModel(const ElementArguments& a) const;
   void SetUp(const ElementArguments& a);
   void GaussRule(int n);
   int RowOf(int i) const;
-  float VolumeFactor() const;
-  float ElementTemperature(const ElementArguments& a) const;
+  Real VolumeFactor() const;
+  Real ElementTemperature(const ElementArguments& a) const;
 
   void FormStiffnessMatrix(ElementArguments& a);
   void FormResidualVector(ElementArguments& a);
@@ -43,19 +44,19 @@ class AxisymmetricElement2D {
   void PointValues(const ElementArguments& a);
   void FaceLoads(ElementArguments& a);
   void WriteHeading() const;
-  void WriteResults(float sigmaMax, float sigmaMin, float angle) const;
+  void WriteResults(Real sigmaMax, Real sigmaMin, Real angle) const;
   void RecordCentreStress(const ElementArguments& a);
 
   SharedRecords& shared_;
 
   // Gauss-Legendre abscissae and weights for 2, 3 and 4 points, in
   // increasing order of the abscissa.
-  static constexpr float kPoints[3][4] = {{-0.577350269f, 0.577350269f, 0.0f, 0.0f},
-                                          {-0.774596691f, 0.0f, 0.774596691f, 0.0f},
-                                          {-0.861136312f, -0.339981044f, 0.339981044f, 0.861136312f}};
-  static constexpr float kWeights[3][4] = {{1.0f, 1.0f, 0.0f, 0.0f},
-                                           {0.555555582f, 0.888888896f, 0.555555582f, 0.0f},
-                                           {0.347854845f, 0.652145155f, 0.652145155f, 0.347854845f}};
+  static constexpr Real kPoints[3][4] = {{-FEA_R(0.577350269), FEA_R(0.577350269), FEA_R(0.0), FEA_R(0.0)},
+                                          {-FEA_R(0.774596691), FEA_R(0.0), FEA_R(0.774596691), FEA_R(0.0)},
+                                          {-FEA_R(0.861136312), -FEA_R(0.339981044), FEA_R(0.339981044), FEA_R(0.861136312)}};
+  static constexpr Real kWeights[3][4] = {{FEA_R(1.0), FEA_R(1.0), FEA_R(0.0), FEA_R(0.0)},
+                                           {FEA_R(0.555555582), FEA_R(0.888888896), FEA_R(0.555555582), FEA_R(0.0)},
+                                           {FEA_R(0.347854845), FEA_R(0.652145155), FEA_R(0.652145155), FEA_R(0.347854845)}};
 
   // Scratch reused from call to call. Index 0 is unused so that every index
   // reads as in the formulas: D(k, m), B(k, i), N(a), p(i), w(i).
@@ -64,20 +65,20 @@ class AxisymmetricElement2D {
   std::int32_t ns_ = 0;    // strain components, 4 for type 3, 3 otherwise
   std::int32_t ndf_ = 0;
   std::int32_t n_ = 0;  // points per direction of the current rule
-  float t_ = 1.0f;      // thickness of type 5
-  float T_ = 0.0f;      // mean element temperature
-  float D_[5][5] = {};
-  float B_[5][9] = {};
-  float N_[5] = {};
-  float Nxi_[5] = {};
-  float Neta_[5] = {};
-  float DB_[5] = {};
-  float eps_[5] = {};
-  float sig_[5] = {};
-  float p_[5] = {};
-  float w_[5] = {};
-  float det_ = 0.0f;
-  float r_ = 0.0f;
+  Real t_ = FEA_R(1.0);      // thickness of type 5
+  Real T_ = FEA_R(0.0);      // mean element temperature
+  Real D_[5][5] = {};
+  Real B_[5][9] = {};
+  Real N_[5] = {};
+  Real Nxi_[5] = {};
+  Real Neta_[5] = {};
+  Real DB_[5] = {};
+  Real eps_[5] = {};
+  Real sig_[5] = {};
+  Real p_[5] = {};
+  Real w_[5] = {};
+  Real det_ = FEA_R(0.0);
+  Real r_ = FEA_R(0.0);
 };
 
 }  // namespace fea

@@ -42,31 +42,31 @@ void BeamElement2D::operator()(ElementArguments& a) {
 void BeamElement2D::CheckDataModel(const ElementArguments& a) const {
   if (a.ndf != 3 || a.nst < 6) StopForElement(shared_, "BEAM ELEMENT NEEDS NDF = 3, NST >= 6 FOR ELEM");
   // beta = A L^2 / I has no value without bending stiffness.
-  if (a.propertyRow(2) == 0.0f) StopForElement(shared_, "ZERO MOMENT OF INERTIA FOR ELEM");
+  if (a.propertyRow(2) == FEA_R(0.0)) StopForElement(shared_, "ZERO MOMENT OF INERTIA FOR ELEM");
 }
 
 void BeamElement2D::MemberAxis(const ElementArguments& a) {
-  float v[3];
+  Real v[3];
   ::fea::MemberAxis(shared_, a.elementCoordinates, 2, L_, v);
   cx_ = v[0];
   cy_ = v[1];
-  const float E = a.materialRow(1);
-  const float A = a.propertyRow(1);
-  const float I = a.propertyRow(2);
-  const float L3 = std::pow(L_, 3.0f);
+  const Real E = a.materialRow(1);
+  const Real A = a.propertyRow(1);
+  const Real I = a.propertyRow(2);
+  const Real L3 = std::pow(L_, FEA_R(3.0));
   k3_ = E * I / L3;
   beta_ = A * (L_ * L_) / I;
 }
 
 void BeamElement2D::StiffnessCoefficients() {
-  const float L = L_, cx = cx_, cy = cy_, k3 = k3_, beta = beta_;
-  K_[1] = k3 * (beta * (cx * cx) + 12.0f * (cy * cy));
-  K_[2] = k3 * (beta - 12.0f) * cx * cy;
-  K_[3] = k3 * (beta * (cy * cy) + 12.0f * (cx * cx));
-  K_[4] = -6.0f * k3 * L * cy;
-  K_[5] = 6.0f * k3 * L * cx;
-  K_[6] = 4.0f * k3 * (L * L);
-  K_[7] = 2.0f * k3 * (L * L);
+  const Real L = L_, cx = cx_, cy = cy_, k3 = k3_, beta = beta_;
+  K_[1] = k3 * (beta * (cx * cx) + FEA_R(12.0) * (cy * cy));
+  K_[2] = k3 * (beta - FEA_R(12.0)) * cx * cy;
+  K_[3] = k3 * (beta * (cy * cy) + FEA_R(12.0) * (cx * cx));
+  K_[4] = -FEA_R(6.0) * k3 * L * cy;
+  K_[5] = FEA_R(6.0) * k3 * L * cx;
+  K_[6] = FEA_R(4.0) * k3 * (L * L);
+  K_[7] = FEA_R(2.0) * k3 * (L * L);
 }
 
 void BeamElement2D::FormStiffness(ElementArguments& a) {
@@ -80,28 +80,28 @@ void BeamElement2D::FormStiffness(ElementArguments& a) {
 
 void BeamElement2D::EndForcesFromDisplacements(const ElementArguments& a) {
   const RealArray& U = a.elementDisplacements;
-  const float L = L_, cx = cx_, cy = cy_, k3 = k3_, beta = beta_;
-  const float u1 = U(1, 1) * cx + U(2, 1) * cy;
-  const float v1 = U(2, 1) * cx - U(1, 1) * cy;
-  const float theta1 = U(3, 1);
-  const float u2 = U(1, 2) * cx + U(2, 2) * cy;
-  const float v2 = U(2, 2) * cx - U(1, 2) * cy;
-  const float theta2 = U(3, 2);
+  const Real L = L_, cx = cx_, cy = cy_, k3 = k3_, beta = beta_;
+  const Real u1 = U(1, 1) * cx + U(2, 1) * cy;
+  const Real v1 = U(2, 1) * cx - U(1, 1) * cy;
+  const Real theta1 = U(3, 1);
+  const Real u2 = U(1, 2) * cx + U(2, 2) * cy;
+  const Real v2 = U(2, 2) * cx - U(1, 2) * cy;
+  const Real theta2 = U(3, 2);
   f_.FX1 = beta * k3 * (u1 - u2);
   f_.FX2 = -f_.FX1;
-  f_.FY1 = k3 * (12.0f * (v1 - v2) + 6.0f * L * (theta1 + theta2));
+  f_.FY1 = k3 * (FEA_R(12.0) * (v1 - v2) + FEA_R(6.0) * L * (theta1 + theta2));
   f_.FY2 = -f_.FY1;
-  f_.MZ1 = k3 * L * (6.0f * (v1 - v2) + 2.0f * L * (2.0f * theta1 + theta2));
+  f_.MZ1 = k3 * L * (FEA_R(6.0) * (v1 - v2) + FEA_R(2.0) * L * (FEA_R(2.0) * theta1 + theta2));
   f_.MZ2 = f_.FY1 * L - f_.MZ1;
 }
 
 void BeamElement2D::TemperatureAndInitialStrain(const ElementArguments& a) {
-  const float E = a.materialRow(1);
-  const float ALPHA = a.materialRow(4);
-  const float A = a.propertyRow(1);
-  const float epsilon0 = a.propertyRow(7);
+  const Real E = a.materialRow(1);
+  const Real ALPHA = a.materialRow(4);
+  const Real A = a.propertyRow(1);
+  const Real epsilon0 = a.propertyRow(7);
   const RealArray& T = a.elementTemperatures;
-  const float Tavg = (T(1) + T(2)) / 2.0f;
+  const Real Tavg = (T(1) + T(2)) / FEA_R(2.0);
   f_.FX1 += E * A * (ALPHA * Tavg - epsilon0);
   f_.FX2 = -f_.FX1;
 }
@@ -110,18 +110,18 @@ void BeamElement2D::TemperatureAndInitialStrain(const ElementArguments& a) {
 // Load 2: uniform axial load, positive in the local +x direction.
 void BeamElement2D::MemberLoads(const ElementArguments& a) {
   if (a.elementLoadFlag == 0) return;
-  const float L = L_;
-  const float q1 = a.elementFaceLoads(1);
-  if (q1 != 0.0f) {
-    f_.FY1 += q1 * L / 2.0f;
-    f_.FY2 += q1 * L / 2.0f;
-    f_.MZ1 += q1 * (L * L) / 12.0f;
-    f_.MZ2 -= q1 * (L * L) / 12.0f;
+  const Real L = L_;
+  const Real q1 = a.elementFaceLoads(1);
+  if (q1 != FEA_R(0.0)) {
+    f_.FY1 += q1 * L / FEA_R(2.0);
+    f_.FY2 += q1 * L / FEA_R(2.0);
+    f_.MZ1 += q1 * (L * L) / FEA_R(12.0);
+    f_.MZ2 -= q1 * (L * L) / FEA_R(12.0);
   }
-  const float q2 = a.elementFaceLoads(2);
-  if (q2 != 0.0f) {
-    f_.FX1 -= q2 * L / 2.0f;
-    f_.FX2 -= q2 * L / 2.0f;
+  const Real q2 = a.elementFaceLoads(2);
+  if (q2 != FEA_R(0.0)) {
+    f_.FX1 -= q2 * L / FEA_R(2.0);
+    f_.FX2 -= q2 * L / FEA_R(2.0);
   }
 }
 
@@ -130,32 +130,32 @@ void BeamElement2D::MemberLoads(const ElementArguments& a) {
 void BeamElement2D::Gravity(const ElementArguments& a) {
   const std::int32_t gd = shared_.currentElement.gravityDirection;
   if (gd != 1 && gd != 2) return;
-  const float L = L_, cx = cx_, cy = cy_;
-  const float DENS = a.materialRow(3);
-  const float A = a.propertyRow(1);
-  const float g = shared_.currentElement.gravityMagnitude;
-  const float W = DENS * A * g * L;
+  const Real L = L_, cx = cx_, cy = cy_;
+  const Real DENS = a.materialRow(3);
+  const Real A = a.propertyRow(1);
+  const Real g = shared_.currentElement.gravityMagnitude;
+  const Real W = DENS * A * g * L;
   if (gd == 1) {
-    f_.FX1 += W * cx / 2.0f;
-    f_.FX2 += W * cx / 2.0f;
-    f_.FY1 -= W * cy / 2.0f;
-    f_.FY2 -= W * cy / 2.0f;
-    f_.MZ1 -= W * L * cy / 12.0f;
-    f_.MZ2 += W * L * cy / 12.0f;
+    f_.FX1 += W * cx / FEA_R(2.0);
+    f_.FX2 += W * cx / FEA_R(2.0);
+    f_.FY1 -= W * cy / FEA_R(2.0);
+    f_.FY2 -= W * cy / FEA_R(2.0);
+    f_.MZ1 -= W * L * cy / FEA_R(12.0);
+    f_.MZ2 += W * L * cy / FEA_R(12.0);
   } else {
-    f_.FX1 += W * cy / 2.0f;
-    f_.FX2 += W * cy / 2.0f;
-    f_.FY1 += W * cx / 2.0f;
-    f_.FY2 += W * cx / 2.0f;
-    f_.MZ1 += W * L * cx / 12.0f;
-    f_.MZ2 -= W * L * cx / 12.0f;
+    f_.FX1 += W * cy / FEA_R(2.0);
+    f_.FX2 += W * cy / FEA_R(2.0);
+    f_.FY1 += W * cx / FEA_R(2.0);
+    f_.FY2 += W * cx / FEA_R(2.0);
+    f_.MZ1 += W * L * cx / FEA_R(12.0);
+    f_.MZ2 -= W * L * cx / FEA_R(12.0);
   }
 }
 
 // The end forces turned to global axes and subtracted.
 void BeamElement2D::FormResidual(ElementArguments& a) {
   const RealArray& P = a.elementVector;
-  const float cx = cx_, cy = cy_;
+  const Real cx = cx_, cy = cy_;
   P(1) -= f_.FX1 * cx - f_.FY1 * cy;
   P(2) -= f_.FX1 * cy + f_.FY1 * cx;
   P(3) -= f_.MZ1;
@@ -193,12 +193,12 @@ void BeamElement2D::ReportStresses() {
   Line result(' ');
   ElementIdentity(result.blanks(2), e)
       .blanks(9);
-  for (const float force : {f_.FX1, f_.FY1, f_.MZ1, f_.FX2, f_.FY2, f_.MZ2}) result.general(force, 13, 4).blanks(1);
+  for (const Real force : {f_.FX1, f_.FY1, f_.MZ1, f_.FX2, f_.FY2, f_.MZ2}) result.general(force, 13, 4).blanks(1);
   out.write(result);
   if (shared_.results != nullptr) {
     // In the six places of a space member's end forces: FX, FY, FZ, MX, MY, MZ.
-    const float forcesA[6] = {f_.FX1, f_.FY1, 0.0f, 0.0f, 0.0f, f_.MZ1};
-    const float forcesB[6] = {f_.FX2, f_.FY2, 0.0f, 0.0f, 0.0f, f_.MZ2};
+    const Real forcesA[6] = {f_.FX1, f_.FY1, FEA_R(0.0), FEA_R(0.0), FEA_R(0.0), f_.MZ1};
+    const Real forcesB[6] = {f_.FX2, f_.FY2, FEA_R(0.0), FEA_R(0.0), FEA_R(0.0), f_.MZ2};
     shared_.results->recordEndForces(e.number, forcesA, forcesB);
   }
 }

@@ -3,6 +3,7 @@
 // member in the x-y plane with x and y translation and rotation about z at
 // each node; axial and bending stiffness, thermal and initial axial strain,
 // uniform transverse and axial member loads, gravity.
+#include "core/model/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
@@ -15,8 +16,8 @@ class BeamElement2D {
  private:
   // Member end forces in the member's own axes.
   struct EndForces {
-    float FX1 = 0.0f, FY1 = 0.0f, MZ1 = 0.0f;
-    float FX2 = 0.0f, FY2 = 0.0f, MZ2 = 0.0f;
+    Real FX1 = FEA_R(0.0), FY1 = FEA_R(0.0), MZ1 = FEA_R(0.0);
+    Real FX2 = FEA_R(0.0), FY2 = FEA_R(0.0), MZ2 = FEA_R(0.0);
   };
 
   // Stops the run for input outside the element's data model.
@@ -45,12 +46,12 @@ class BeamElement2D {
 
   SharedRecords& shared_;
   // Derived on every call.
-  float L_ = 0.0f;
-  float cx_ = 0.0f;
-  float cy_ = 0.0f;
-  float k3_ = 0.0f;
-  float beta_ = 0.0f;
-  float K_[8] = {};  // K_[1] .. K_[7]
+  Real L_ = FEA_R(0.0);
+  Real cx_ = FEA_R(0.0);
+  Real cy_ = FEA_R(0.0);
+  Real k3_ = FEA_R(0.0);
+  Real beta_ = FEA_R(0.0);
+  Real K_[8] = {};  // K_[1] .. K_[7]
   EndForces f_;
 };
 

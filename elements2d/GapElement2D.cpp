@@ -11,7 +11,7 @@
 namespace fea {
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+constexpr Real kDegreesToRadians = FEA_R(3.14159265358979) / FEA_R(180.0);
 
 }  // namespace
 
@@ -30,7 +30,7 @@ void GapElement2D::operator()(ElementArguments& a) {
     case Op::ReportStresses:
       WriteGapResult(*shared_.listing, shared_.currentElement, g_, F_, UpdateGapStatus(shared_.gapStatus, g_));
       if (shared_.results != nullptr) {
-        shared_.results->recordGap(shared_.currentElement.number, g_ > 0.0f ? kGapOpen : kGapClosed, g_, F_);
+        shared_.results->recordGap(shared_.currentElement.number, g_ > FEA_R(0.0) ? kGapOpen : kGapClosed, g_, F_);
       }
       break;
     default:
@@ -51,22 +51,22 @@ void GapElement2D::CheckDataModel(const ElementArguments& a) const {
 void GapElement2D::GapAndForce(const ElementArguments& a) {
   const RealArray& U = a.elementDisplacements;
   k_ = a.propertyRow(1);
-  const float g0 = a.propertyRow(2);
-  const float theta = a.propertyRow(3) * kDegreesToRadians;
+  const Real g0 = a.propertyRow(2);
+  const Real theta = a.propertyRow(3) * kDegreesToRadians;
   m_[1] = -std::sin(theta);
   m_[2] = std::cos(theta);
   g_ = g0 + (m_[1] * (U(1, 2) - U(1, 1)) + m_[2] * (U(2, 2) - U(2, 1)));
-  F_ = g_ < 0.0f ? k_ * g_ : 0.0f;
+  F_ = g_ < FEA_R(0.0) ? k_ * g_ : FEA_R(0.0);
 }
 
 // Closed (g <= 0): the spring block along m; open: no stiffness.
 void GapElement2D::FormStiffness(ElementArguments& a) {
-  if (g_ > 0.0f) return;
+  if (g_ > FEA_R(0.0)) return;
   const RealArray& S = a.elementMatrix;
   const int ndf = a.ndf;
   for (int i = 1; i <= 2; ++i) {
     for (int j = 1; j <= 2; ++j) {
-      const float B = k_ * m_[i] * m_[j];
+      const Real B = k_ * m_[i] * m_[j];
       S(i, j) = B;
       S(ndf + i, ndf + j) = B;
       S(i, ndf + j) = -B;
@@ -77,7 +77,7 @@ void GapElement2D::FormStiffness(ElementArguments& a) {
 
 // Only a penetrating gap (g < 0) carries force.
 void GapElement2D::FormResidual(ElementArguments& a) {
-  if (g_ >= 0.0f) return;
+  if (g_ >= FEA_R(0.0)) return;
   const RealArray& P = a.elementVector;
   const int ndf = a.ndf;
   for (int i = 1; i <= 2; ++i) {

@@ -3,6 +3,7 @@
 // translations of two nodes, acting along a direction given by an angle in
 // its property set. Open while the gap is positive, a spring once closed;
 // records its status in the gap status table during the stress pass.
+#include "core/model/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
@@ -23,10 +24,10 @@ class GapElement2D {
 
   SharedRecords& shared_;
   // Derived on every call.
-  float k_ = 0.0f;
-  float m_[3] = {};  // m_[1], m_[2]: force and measuring direction
-  float g_ = 0.0f;
-  float F_ = 0.0f;
+  Real k_ = FEA_R(0.0);
+  Real m_[3] = {};  // m_[1], m_[2]: force and measuring direction
+  Real g_ = FEA_R(0.0);
+  Real F_ = FEA_R(0.0);
 };
 
 }  // namespace fea

@@ -43,10 +43,10 @@ void PlaneElement2D::CheckElementData(const ElementArguments& args) {
 
 // The largest coordinate spread of the element's present nodes: the scale
 // against which its Jacobian is judged.
-float PlaneElement2D::ElementSize(const ElementArguments& args) const {
-  float h = 0.0f;
+Real PlaneElement2D::ElementSize(const ElementArguments& args) const {
+  Real h = FEA_R(0.0);
   for (int r = 1; r <= 2 && r <= args.ndm; ++r) {
-    float lo = args.elementCoordinates(r, 1), hi = lo;
+    Real lo = args.elementCoordinates(r, 1), hi = lo;
     for (int a = 2; a <= nEl_; ++a) {
       if (args.elementConnectivity(a) == 0) continue;
       lo = std::min(lo, args.elementCoordinates(r, a));
@@ -60,7 +60,7 @@ float PlaneElement2D::ElementSize(const ElementArguments& args) const {
 // A folded, inverted or clockwise-numbered element, or one whose corners lie
 // in a line, has no usable Jacobian: the run stops instead of printing NaN.
 void PlaneElement2D::CheckJacobian() const {
-  if (J_ <= 1.0E-8f * (h_ * h_)) StopForElement(shared_, "NON-POSITIVE DETERMINATE FOR ELEM");
+  if (J_ <= FEA_R(1.0E-8) * (h_ * h_)) StopForElement(shared_, "NON-POSITIVE DETERMINATE FOR ELEM");
 }
 
 
@@ -94,13 +94,13 @@ void PlaneElement2D::FormStiffness(ElementArguments& args) {
   const RealArray& S = args.elementMatrix;
   for (int l = 1; l <= nPt_; ++l) {
     ShapeAt(args, l);
-    const float dV = w_[l - 1] * J_;
+    const Real dV = w_[l - 1] * J_;
     for (int b = 1; b <= nEl_; ++b) {
       const int k = Row(args, b);
-      const float Nbx = SHP_[b - 1][0], Nby = SHP_[b - 1][1];
+      const Real Nbx = SHP_[b - 1][0], Nby = SHP_[b - 1][1];
       for (int a = 1; a <= b; ++a) {
         const int r = Row(args, a);
-        const float Nax = SHP_[a - 1][0], Nay = SHP_[a - 1][1];
+        const Real Nax = SHP_[a - 1][0], Nay = SHP_[a - 1][1];
         S(r, k) += Nax * Nbx * dV;
         S(r, k + 1) += Nax * Nby * dV;
         S(r + 1, k) += Nay * Nbx * dV;
@@ -112,7 +112,7 @@ void PlaneElement2D::FormStiffness(ElementArguments& args) {
     const int k = Row(args, b);
     for (int a = 1; a <= b; ++a) {
       const int r = Row(args, a);
-      const float Ixx = S(r, k), Ixy = S(r, k + 1), Iyx = S(r + 1, k), Iyy = S(r + 1, k + 1);
+      const Real Ixx = S(r, k), Ixy = S(r, k + 1), Iyx = S(r + 1, k), Iyy = S(r + 1, k + 1);
       S(r, k) = D11_ * Ixx + G_ * Iyy;
       S(r, k + 1) = D12_ * Ixy + G_ * Iyx;
       S(r + 1, k) = D12_ * Iyx + G_ * Ixy;
@@ -132,22 +132,22 @@ void PlaneElement2D::ComputePointValues(const ElementArguments& args) {
   const RealArray& U = args.elementDisplacements;
   p_ = PointValues{};
   for (int a = 1; a <= nEl_; ++a) {
-    const float Nax = SHP_[a - 1][0], Nay = SHP_[a - 1][1], Na = SHP_[a - 1][2];
+    const Real Nax = SHP_[a - 1][0], Nay = SHP_[a - 1][1], Na = SHP_[a - 1][2];
     p_.x += X(1, a) * Na;
     p_.y += X(2, a) * Na;
-    const float u = U(1, a), v = U(2, a);
+    const Real u = U(1, a), v = U(2, a);
     p_.exx += u * Nax;
     p_.gxy += v * Nax + u * Nay;
     p_.eyy += v * Nay;
   }
   // Mean temperature of the corner nodes only.
   const int m = std::min(nEl_, 4);
-  float sum = 0.0f;
+  Real sum = FEA_R(0.0);
   for (int i = 1; i <= m; ++i) sum += args.elementTemperatures(i);
-  const float T = sum / static_cast<float>(m);
-  const float nu = args.materialRow(2);
-  const float ALPHA = args.materialRow(4);
-  const float t = shared_.currentElement.type == 1 ? ALPHA * T : (1.0f + nu) * ALPHA * T;
+  const Real T = sum / static_cast<Real>(m);
+  const Real nu = args.materialRow(2);
+  const Real ALPHA = args.materialRow(4);
+  const Real t = shared_.currentElement.type == 1 ? ALPHA * T : (FEA_R(1.0) + nu) * ALPHA * T;
   p_.exx -= t;
   p_.eyy -= t;
   p_.sxx = D11_ * p_.exx + D12_ * p_.eyy;
@@ -160,7 +160,7 @@ void PlaneElement2D::ComputePointValues(const ElementArguments& args) {
 void PlaneElement2D::ReportStresses(ElementArguments& args) {
   const int n = Order(args.propertyRow(3));
   UsePointSet(n);
-  const int first = (args.propertyRow(4) == 0.0f && n == 3) ? 9 : 1;
+  const int first = (args.propertyRow(4) == FEA_R(0.0) && n == 3) ? 9 : 1;
   for (int l = first; l <= nPt_; ++l) {
     ShapeAt(args, l);
     ComputePointValues(args);
@@ -173,18 +173,18 @@ void PlaneElement2D::ReportStresses(ElementArguments& args) {
 // while they collect results). The family has no out-of-plane stress: zz is 0.
 void PlaneElement2D::RecordCentreStress(const ElementArguments& args) {
   if (shared_.results == nullptr) return;
-  QuadShape(0.0f, 0.0f, args.elementCoordinates, SHP_, J_, args.ndm, nEl_, args.elementConnectivity, false,
+  QuadShape(FEA_R(0.0), FEA_R(0.0), args.elementCoordinates, SHP_, J_, args.ndm, nEl_, args.elementConnectivity, false,
             ProgramVariant::Analysis2D);
   CheckJacobian();
   ComputePointValues(args);
-  const float stress[6] = {p_.sxx, p_.syy, 0.0f, p_.txy, 0.0f, 0.0f};
+  const Real stress[6] = {p_.sxx, p_.syy, FEA_R(0.0), p_.txy, FEA_R(0.0), FEA_R(0.0)};
   shared_.results->recordStress(shared_.currentElement.number, stress);
 }
 
 // Two blank lines, the heading, and the two result lines of one point.
 void PlaneElement2D::WriteResultLines() {
-  const float stress[3] = {p_.sxx, p_.txy, p_.syy};
-  float S1 = 0.0f, S2 = 0.0f, angle = 0.0f;
+  const Real stress[3] = {p_.sxx, p_.txy, p_.syy};
+  Real S1 = FEA_R(0.0), S2 = FEA_R(0.0), angle = FEA_R(0.0);
   PrincipalStress2D(stress, S1, S2, angle, ProgramVariant::Analysis2D);
   const CurrentElement& e = shared_.currentElement;
   LineSink& out = *shared_.listing;
@@ -230,16 +230,16 @@ void PlaneElement2D::WriteResultLines() {
 void PlaneElement2D::FormResidual(ElementArguments& args) {
   UsePointSet(Order(args.propertyRow(3)));
   const RealArray& R = args.elementVector;  // the ElementVector
-  const float DENS = args.materialRow(3);
+  const Real DENS = args.materialRow(3);
   const int gd = shared_.currentElement.gravityDirection;
-  const float g = shared_.currentElement.gravityMagnitude;
+  const Real g = shared_.currentElement.gravityMagnitude;
   for (int l = 1; l <= nPt_; ++l) {
     ShapeAt(args, l);
     ComputePointValues(args);
-    const float dV = w_[l - 1] * J_;
+    const Real dV = w_[l - 1] * J_;
     for (int a = 1; a <= nEl_; ++a) {
       const int r = Row(args, a);
-      const float Nax = SHP_[a - 1][0], Nay = SHP_[a - 1][1], Na = SHP_[a - 1][2];
+      const Real Nax = SHP_[a - 1][0], Nay = SHP_[a - 1][1], Na = SHP_[a - 1][2];
       R(r) -= (Nax * p_.sxx + Nay * p_.txy) * dV;
       R(r + 1) -= (Nax * p_.txy + Nay * p_.syy) * dV;
       if (gd == 1 || gd == 2) R(r + gd - 1) -= DENS * Na * g * dV;
@@ -256,19 +256,19 @@ void PlaneElement2D::AddFaceLoads(ElementArguments& args) {
   const RealArray& R = args.elementVector;  // the ElementVector
   const bool triangle = nEl_ < 4;
   for (int m = 1; m <= 4; ++m) {
-    const float q = args.elementFaceLoads(m);
-    if (q == 0.0f) continue;
+    const Real q = args.elementFaceLoads(m);
+    if (q == FEA_R(0.0)) continue;
     // A triangle has three faces; its face 3 closes on node 1.
     if (m == 4 && triangle) StopForElement(shared_, "LOAD ON FACE 4 OF TRIANGLE ELEM");
     const int next = (m == 4 || (m == 3 && triangle)) ? 1 : m + 1;
-    const float dx = X(1, next) - X(1, m);
-    const float dy = X(2, next) - X(2, m);
-    const float L = std::pow(dx * dx + dy * dy, 0.5f);
-    if (L == 0.0f) StopForElement(shared_, "ZERO-LENGTH LOADED FACE FOR ELEM");
-    const float cx = dx / L, cy = dy / L;
-    float F = q * L * 0.5f;
+    const Real dx = X(1, next) - X(1, m);
+    const Real dy = X(2, next) - X(2, m);
+    const Real L = std::pow(dx * dx + dy * dy, FEA_R(0.5));
+    if (L == FEA_R(0.0)) StopForElement(shared_, "ZERO-LENGTH LOADED FACE FOR ELEM");
+    const Real cx = dx / L, cy = dy / L;
+    Real F = q * L * FEA_R(0.5);
     const bool quadratic = m + 4 <= nEl_ && args.elementConnectivity(m + 4) != 0;
-    if (quadratic) F = F / 3.0f;
+    if (quadratic) F = F / FEA_R(3.0);
     for (const int e : {m, next}) {
       const int r = Row(args, e);
       R(r) -= cy * F;
@@ -276,8 +276,8 @@ void PlaneElement2D::AddFaceLoads(ElementArguments& args) {
     }
     if (quadratic) {
       const int r = Row(args, m + 4);
-      R(r) -= 4.0f * cy * F;
-      R(r + 1) += 4.0f * cx * F;
+      R(r) -= FEA_R(4.0) * cy * F;
+      R(r + 1) += FEA_R(4.0) * cx * F;
     }
   }
 }

@@ -4,6 +4,7 @@
 // linear isotropic material, plane stress (type 1) or plane strain (type 2).
 #include <string_view>
 
+#include "core/model/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
@@ -16,17 +17,17 @@ class PlaneElement2D {
  private:
   // Position, mechanical strains and stresses at one point.
   struct PointValues {
-    float x = 0.0f, y = 0.0f;
-    float exx = 0.0f, gxy = 0.0f, eyy = 0.0f;
-    float sxx = 0.0f, txy = 0.0f, syy = 0.0f;
+    Real x = FEA_R(0.0), y = FEA_R(0.0);
+    Real exx = FEA_R(0.0), gxy = FEA_R(0.0), eyy = FEA_R(0.0);
+    Real sxx = FEA_R(0.0), txy = FEA_R(0.0), syy = FEA_R(0.0);
   };
 
   void CheckElementData(const ElementArguments& a);
   void MaterialConstants(const ElementArguments& a);
-  static int Order(float value) { return value == 2.0f ? 2 : 3; }
+  static int Order(Real value) { return value == FEA_R(2.0) ? 2 : 3; }
   void UsePointSet(int n);
   void ShapeAt(const ElementArguments& a, int l);
-  float ElementSize(const ElementArguments& a) const;
+  Real ElementSize(const ElementArguments& a) const;
   void CheckJacobian() const;
   int Row(const ElementArguments& a, int node) const { return (node - 1) * a.ndf + 1; }
 
@@ -42,18 +43,18 @@ class PlaneElement2D {
 
   // The element being processed.
   int nEl_ = 0;  // local nodes used (CurrentElement.activeNodeCount)
-  float D11_ = 0.0f, D12_ = 0.0f, G_ = 0.0f;
+  Real D11_ = FEA_R(0.0), D12_ = FEA_R(0.0), G_ = FEA_R(0.0);
 
   // The point set in use, rebuilt only when the order changes.
   int nPt_ = 0;
-  float xi_[9] = {};
-  float eta_[9] = {};
-  float w_[9] = {};
+  Real xi_[9] = {};
+  Real eta_[9] = {};
+  Real w_[9] = {};
 
   // Shape functions of the current point: SHP(1..3, a) = dN/dx, dN/dy, N.
-  float SHP_[9][3] = {};
-  float J_ = 0.0f;
-  float h_ = 0.0f;  // largest coordinate spread of the element's nodes
+  Real SHP_[9][3] = {};
+  Real J_ = FEA_R(0.0);
+  Real h_ = FEA_R(0.0);  // largest coordinate spread of the element's nodes
 
   PointValues p_;
 };

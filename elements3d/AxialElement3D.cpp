@@ -52,8 +52,8 @@ void AxialElement3D::CheckArraySizes(const ElementArguments& a) const {
 void AxialElement3D::MemberAxis(const ElementArguments& a) {
   ::fea::MemberAxis(shared_, a.elementCoordinates, a.ndm, L_, v_);
   if (isTruss()) {
-    const float E = a.materialRow(1);
-    const float A = a.propertyRow(1);
+    const Real E = a.materialRow(1);
+    const Real A = a.propertyRow(1);
     kAx_ = E * A / L_;
   } else {
     kAx_ = a.propertyRow(1);
@@ -66,7 +66,7 @@ void AxialElement3D::FormStiffness(ElementArguments& a) {
   RealArray& S = a.elementMatrix;
   for (int i = 1; i <= 3; ++i) {
     for (int j = 1; j <= 3; ++j) {
-      const float B = kAx_ * v_[i - 1] * v_[j - 1];
+      const Real B = kAx_ * v_[i - 1] * v_[j - 1];
       S(i, j) = B;
       S(ndf + i, ndf + j) = B;
       S(i, ndf + j) = -B;
@@ -79,24 +79,24 @@ void AxialElement3D::FormStiffness(ElementArguments& a) {
 // end translations along the axis.
 void AxialElement3D::AxialResponse(const ElementArguments& a) {
   const RealArray& U = a.elementDisplacements;
-  float u1 = 0.0f;
-  float u2 = 0.0f;
+  Real u1 = FEA_R(0.0);
+  Real u2 = FEA_R(0.0);
   for (int i = 1; i <= 3; ++i) {
     u1 += U(i, 1) * v_[i - 1];
     u2 += U(i, 2) * v_[i - 1];
   }
-  const float eps0 = a.propertyRow(7);
+  const Real eps0 = a.propertyRow(7);
   if (isTruss()) {
-    const float E = a.materialRow(1);
-    const float ALPHA = a.materialRow(4);
-    const float A = a.propertyRow(1);
-    const float T_avg = (a.elementTemperatures(1) + a.elementTemperatures(2)) / 2.0f;
+    const Real E = a.materialRow(1);
+    const Real ALPHA = a.materialRow(4);
+    const Real A = a.propertyRow(1);
+    const Real T_avg = (a.elementTemperatures(1) + a.elementTemperatures(2)) / FEA_R(2.0);
     strain_ = (u2 - u1) / L_ - ALPHA * T_avg + eps0;
     stress_ = E * strain_;
     force_ = A * stress_;
   } else {
     // The initial strain shows in the strain only, not in the force.
-    const float k = a.propertyRow(1);
+    const Real k = a.propertyRow(1);
     stretch_ = u2 - u1;
     strain_ = stretch_ / L_ + eps0;
     force_ = k * stretch_;
@@ -120,9 +120,9 @@ void AxialElement3D::FormResidual(ElementArguments& a) {
 void AxialElement3D::GravityLoad(ElementArguments& a) {
   const int gd = shared_.currentElement.gravityDirection;
   if (gd < 1 || gd > 3) return;
-  const float DENS = a.materialRow(3);
-  const float g = shared_.currentElement.gravityMagnitude;
-  const float W = DENS * a.propertyRow(1) * g * L_ * 0.5f;
+  const Real DENS = a.materialRow(3);
+  const Real g = shared_.currentElement.gravityMagnitude;
+  const Real W = DENS * a.propertyRow(1) * g * L_ * FEA_R(0.5);
   a.elementVector(gd) -= W;
   a.elementVector(a.ndf + gd) -= W;
 }

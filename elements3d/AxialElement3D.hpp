@@ -2,6 +2,7 @@
 // Truss (type 10) and axial spring (types 11 to 19) of analysis3d: straight
 // two-node members carrying axial force only, connecting the three
 // translations of their end nodes.
+#include "core/model/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
@@ -23,13 +24,13 @@ class AxialElement3D {
 
   SharedRecords& shared_;
   // Scratch of the current call.
-  float v_[3] = {};   // unit axis: direction cosines
-  float L_ = 0.0f;    // length
-  float kAx_ = 0.0f;  // axial stiffness
-  float strain_ = 0.0f;
-  float stress_ = 0.0f;   // truss
-  float stretch_ = 0.0f;  // spring
-  float force_ = 0.0f;
+  Real v_[3] = {};   // unit axis: direction cosines
+  Real L_ = FEA_R(0.0);    // length
+  Real kAx_ = FEA_R(0.0);  // axial stiffness
+  Real strain_ = FEA_R(0.0);
+  Real stress_ = FEA_R(0.0);   // truss
+  Real stretch_ = FEA_R(0.0);  // spring
+  Real force_ = FEA_R(0.0);
 };
 
 }  // namespace fea

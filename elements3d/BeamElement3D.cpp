@@ -67,7 +67,7 @@ void BeamElement3D::Properties(const ElementArguments& a) {
   Iy_ = a.propertyRow(4);
   J_ = a.propertyRow(6);
   eps0_ = a.propertyRow(7);
-  G_ = E_ / ((NU_ + 1.0f) * 2.0f);
+  G_ = E_ / ((NU_ + FEA_R(1.0)) * FEA_R(2.0));
 }
 
 // T and L from node 1 to node 2 with the reference point V of column 3. The
@@ -76,26 +76,26 @@ void BeamElement3D::Properties(const ElementArguments& a) {
 // stop the run before the frame would divide by zero.
 void BeamElement3D::MemberFrame(const ElementArguments& a) {
   const RealArray& X = a.elementCoordinates;
-  float V[3] = {0.0f, 0.0f, 0.0f};
-  float d[3] = {0.0f, 0.0f, 0.0f};
-  float r[3] = {0.0f, 0.0f, 0.0f};
+  Real V[3] = {FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)};
+  Real d[3] = {FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)};
+  Real r[3] = {FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)};
   for (int k = 1; k <= 3 && k <= a.ndm; ++k) {
     V[k - 1] = X(k, 3);
     d[k - 1] = X(k, 2) - X(k, 1);
     r[k - 1] = V[k - 1] - X(k, 1);
   }
-  if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] == 0.0f) StopForElement(shared_, "COINCIDENT END NODES FOR ELEM");
-  float w[3];
+  if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] == FEA_R(0.0)) StopForElement(shared_, "COINCIDENT END NODES FOR ELEM");
+  Real w[3];
   for (int k = 0; k < 3; ++k) {
     const int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
     w[k] = d[k1] * r[k2] - d[k2] * r[k1];
   }
-  if (w[0] * w[0] + w[1] * w[1] + w[2] * w[2] == 0.0f) {
+  if (w[0] * w[0] + w[1] * w[1] + w[2] * w[2] == FEA_R(0.0)) {
     StopForElement(shared_, "REFERENCE POINT ON MEMBER AXIS FOR ELEM");
   }
   LocalFrame(X, T_, L_, 1, 2, a.ndm, V);
   L2_ = L_ * L_;
-  L3_ = std::pow(L_, 3.0f);
+  L3_ = std::pow(L_, FEA_R(3.0));
 }
 
 // ElementMatrix(1..12, 1..12) = Tb^T (k Tb); entries beyond 12 stay zero.
@@ -104,14 +104,14 @@ void BeamElement3D::FormStiffness(ElementArguments& a) {
   Transformation();
   for (int i = 0; i < 12; ++i) {
     for (int j = 0; j < 12; ++j) {
-      float s = 0.0f;
+      Real s = FEA_R(0.0);
       for (int m = 0; m < 12; ++m) s += k_[i][m] * Tb_[m][j];
       kTb_[i][j] = s;
     }
   }
   for (int i = 0; i < 12; ++i) {
     for (int j = 0; j < 12; ++j) {
-      float s = 0.0f;
+      Real s = FEA_R(0.0);
       for (int m = 0; m < 12; ++m) s += Tb_[m][i] * kTb_[m][j];
       a.elementMatrix(i + 1, j + 1) = s;
     }
@@ -122,36 +122,36 @@ void BeamElement3D::FormStiffness(ElementArguments& a) {
 // thzB: the upper triangle, then its mirror.
 void BeamElement3D::LocalStiffness() {
   for (auto& row : k_) {
-    for (float& entry : row) entry = 0.0f;
+    for (Real& entry : row) entry = FEA_R(0.0);
   }
-  auto k = [this](int i, int j) -> float& { return k_[i - 1][j - 1]; };
-  const float E = E_, A = A_, Iz = Iz_, Iy = Iy_, G = G_, J = J_, L = L_, L2 = L2_, L3 = L3_;
+  auto k = [this](int i, int j) -> Real& { return k_[i - 1][j - 1]; };
+  const Real E = E_, A = A_, Iz = Iz_, Iy = Iy_, G = G_, J = J_, L = L_, L2 = L2_, L3 = L3_;
   k(1, 1) = E * A / L;
   k(7, 7) = E * A / L;
   k(1, 7) = -E * A / L;
-  k(2, 2) = 12.0f * E * Iz / L3;
-  k(8, 8) = 12.0f * E * Iz / L3;
-  k(2, 8) = -12.0f * E * Iz / L3;
-  k(3, 3) = 12.0f * E * Iy / L3;
-  k(9, 9) = 12.0f * E * Iy / L3;
-  k(3, 9) = -12.0f * E * Iy / L3;
+  k(2, 2) = FEA_R(12.0) * E * Iz / L3;
+  k(8, 8) = FEA_R(12.0) * E * Iz / L3;
+  k(2, 8) = -FEA_R(12.0) * E * Iz / L3;
+  k(3, 3) = FEA_R(12.0) * E * Iy / L3;
+  k(9, 9) = FEA_R(12.0) * E * Iy / L3;
+  k(3, 9) = -FEA_R(12.0) * E * Iy / L3;
   k(4, 4) = G * J / L;
   k(10, 10) = G * J / L;
   k(4, 10) = -G * J / L;
-  k(5, 5) = 4.0f * E * Iy / L;
-  k(11, 11) = 4.0f * E * Iy / L;
-  k(5, 11) = 2.0f * E * Iy / L;
-  k(6, 6) = 4.0f * E * Iz / L;
-  k(12, 12) = 4.0f * E * Iz / L;
-  k(6, 12) = 2.0f * E * Iz / L;
-  k(2, 6) = 6.0f * E * Iz / L2;
-  k(2, 12) = 6.0f * E * Iz / L2;
-  k(6, 8) = -6.0f * E * Iz / L2;
-  k(8, 12) = -6.0f * E * Iz / L2;
-  k(3, 5) = -6.0f * E * Iy / L2;
-  k(3, 11) = -6.0f * E * Iy / L2;
-  k(5, 9) = 6.0f * E * Iy / L2;
-  k(9, 11) = 6.0f * E * Iy / L2;
+  k(5, 5) = FEA_R(4.0) * E * Iy / L;
+  k(11, 11) = FEA_R(4.0) * E * Iy / L;
+  k(5, 11) = FEA_R(2.0) * E * Iy / L;
+  k(6, 6) = FEA_R(4.0) * E * Iz / L;
+  k(12, 12) = FEA_R(4.0) * E * Iz / L;
+  k(6, 12) = FEA_R(2.0) * E * Iz / L;
+  k(2, 6) = FEA_R(6.0) * E * Iz / L2;
+  k(2, 12) = FEA_R(6.0) * E * Iz / L2;
+  k(6, 8) = -FEA_R(6.0) * E * Iz / L2;
+  k(8, 12) = -FEA_R(6.0) * E * Iz / L2;
+  k(3, 5) = -FEA_R(6.0) * E * Iy / L2;
+  k(3, 11) = -FEA_R(6.0) * E * Iy / L2;
+  k(5, 9) = FEA_R(6.0) * E * Iy / L2;
+  k(9, 11) = FEA_R(6.0) * E * Iy / L2;
   for (int i = 1; i <= 12; ++i) {
     for (int j = i + 1; j <= 12; ++j) k(j, i) = k(i, j);
   }
@@ -160,7 +160,7 @@ void BeamElement3D::LocalStiffness() {
 // Tb: four diagonal 3x3 blocks equal to T, zero elsewhere.
 void BeamElement3D::Transformation() {
   for (auto& row : Tb_) {
-    for (float& entry : row) entry = 0.0f;
+    for (Real& entry : row) entry = FEA_R(0.0);
   }
   for (int b = 0; b < 12; b += 3) {
     for (int i = 0; i < 3; ++i) {
@@ -185,7 +185,7 @@ void BeamElement3D::LocalEndDisplacements(const ElementArguments& a) {
   for (int K = 0; K < 2; ++K) {
     for (int t = 0; t <= 3; t += 3) {
       for (int i = 0; i < 3; ++i) {
-        float s = 0.0f;
+        Real s = FEA_R(0.0);
         for (int j = 0; j < 3; ++j) s += T_[i][j] * U(t + j + 1, K + 1);
         ul_[t + i][K] = s;
       }
@@ -194,23 +194,23 @@ void BeamElement3D::LocalEndDisplacements(const ElementArguments& a) {
 }
 
 void BeamElement3D::ElasticEndForces() {
-  const float E = E_, A = A_, Iz = Iz_, Iy = Iy_, G = G_, J = J_, L = L_, L2 = L2_, L3 = L3_;
-  const float uA = ul_[0][EndA], vA = ul_[1][EndA], wA = ul_[2][EndA];
-  const float uB = ul_[0][EndB], vB = ul_[1][EndB], wB = ul_[2][EndB];
-  const float thxA = ul_[3][EndA], thyA = ul_[4][EndA], thzA = ul_[5][EndA];
-  const float thxB = ul_[3][EndB], thyB = ul_[4][EndB], thzB = ul_[5][EndB];
-  float& FX_A = F_[FX][EndA];
-  float& FY_A = F_[FY][EndA];
-  float& FZ_A = F_[FZ][EndA];
-  float& MX_A = F_[MX][EndA];
-  float& MY_A = F_[MY][EndA];
-  float& MZ_A = F_[MZ][EndA];
+  const Real E = E_, A = A_, Iz = Iz_, Iy = Iy_, G = G_, J = J_, L = L_, L2 = L2_, L3 = L3_;
+  const Real uA = ul_[0][EndA], vA = ul_[1][EndA], wA = ul_[2][EndA];
+  const Real uB = ul_[0][EndB], vB = ul_[1][EndB], wB = ul_[2][EndB];
+  const Real thxA = ul_[3][EndA], thyA = ul_[4][EndA], thzA = ul_[5][EndA];
+  const Real thxB = ul_[3][EndB], thyB = ul_[4][EndB], thzB = ul_[5][EndB];
+  Real& FX_A = F_[FX][EndA];
+  Real& FY_A = F_[FY][EndA];
+  Real& FZ_A = F_[FZ][EndA];
+  Real& MX_A = F_[MX][EndA];
+  Real& MY_A = F_[MY][EndA];
+  Real& MZ_A = F_[MZ][EndA];
   FX_A = (uA - uB) * E * A / L;
-  FY_A = (vA - vB) * 12.0f * E * Iz / L3 + (thzA + thzB) * 6.0f * E * Iz / L2;
-  FZ_A = (wA - wB) * 12.0f * E * Iy / L3 - (thyA + thyB) * 6.0f * E * Iy / L2;
+  FY_A = (vA - vB) * FEA_R(12.0) * E * Iz / L3 + (thzA + thzB) * FEA_R(6.0) * E * Iz / L2;
+  FZ_A = (wA - wB) * FEA_R(12.0) * E * Iy / L3 - (thyA + thyB) * FEA_R(6.0) * E * Iy / L2;
   MX_A = (thxA - thxB) * G * J / L;
-  MY_A = (wB - wA) * 6.0f * E * Iy / L2 + 4.0f * E * Iy / L * thyA + 2.0f * E * Iy / L * thyB;
-  MZ_A = (vA - vB) * 6.0f * E * Iz / L2 + 4.0f * E * Iz / L * thzA + 2.0f * E * Iz / L * thzB;
+  MY_A = (wB - wA) * FEA_R(6.0) * E * Iy / L2 + FEA_R(4.0) * E * Iy / L * thyA + FEA_R(2.0) * E * Iy / L * thyB;
+  MZ_A = (vA - vB) * FEA_R(6.0) * E * Iz / L2 + FEA_R(4.0) * E * Iz / L * thzA + FEA_R(2.0) * E * Iz / L * thzB;
   // End B from the equilibrium of the member.
   F_[FX][EndB] = -FX_A;
   F_[FY][EndB] = -FY_A;
@@ -222,7 +222,7 @@ void BeamElement3D::ElasticEndForces() {
 
 // The axial force of the restrained thermal expansion and initial strain.
 void BeamElement3D::ThermalAndInitialStrain(const ElementArguments& a) {
-  const float T_avg = (a.elementTemperatures(1) + a.elementTemperatures(2)) / 2.0f;
+  const Real T_avg = (a.elementTemperatures(1) + a.elementTemperatures(2)) / FEA_R(2.0);
   F_[FX][EndA] += E_ * (ALPHA_ * T_avg * A_ - eps0_ * A_);
   F_[FX][EndB] = -F_[FX][EndA];
 }
@@ -231,12 +231,12 @@ void BeamElement3D::ThermalAndInitialStrain(const ElementArguments& a) {
 // m = 1 in the negative local y, m = 2 in the negative local z, m = 3 along
 // the positive local x direction.
 void BeamElement3D::MemberLoads(const ElementArguments& a) {
-  const float L = L_;
+  const Real L = L_;
   for (int m = 1; m <= 3; ++m) {
-    const float w = a.elementFaceLoads(m);
-    if (w == 0.0f) continue;
-    const float half = w * L / 2.0f;
-    const float wL2_12 = L * (w * L) / 12.0f;
+    const Real w = a.elementFaceLoads(m);
+    if (w == FEA_R(0.0)) continue;
+    const Real half = w * L / FEA_R(2.0);
+    const Real wL2_12 = L * (w * L) / FEA_R(12.0);
     if (m == 1) {
       F_[FY][EndA] += half;
       F_[FY][EndB] += half;
@@ -260,21 +260,21 @@ void BeamElement3D::MemberLoads(const ElementArguments& a) {
 void BeamElement3D::GravityLoad() {
   const int gd = shared_.currentElement.gravityDirection;
   if (gd < 1 || gd > 3) return;
-  const float g = shared_.currentElement.gravityMagnitude;
-  const float L = L_;
-  const float W = DENS_ * A_ * g * L;
+  const Real g = shared_.currentElement.gravityMagnitude;
+  const Real L = L_;
+  const Real W = DENS_ * A_ * g * L;
   for (int i = 1; i <= 3; ++i) {
-    const float t = T_[i - 1][gd - 1];
-    if (std::fabs(t) < 1.0E-7f) continue;
-    const float q = W * t;
-    F_[i - 1][EndA] += q * 0.5f;
-    F_[i - 1][EndB] += q * 0.5f;
+    const Real t = T_[i - 1][gd - 1];
+    if (std::fabs(t) < FEA_R(1.0E-7)) continue;
+    const Real q = W * t;
+    F_[i - 1][EndA] += q * FEA_R(0.5);
+    F_[i - 1][EndB] += q * FEA_R(0.5);
     if (i == 2) {
-      F_[MZ][EndA] += q * L / 12.0f;
-      F_[MZ][EndB] -= q * L / 12.0f;
+      F_[MZ][EndA] += q * L / FEA_R(12.0);
+      F_[MZ][EndB] -= q * L / FEA_R(12.0);
     } else if (i == 3) {
-      F_[MY][EndA] -= q * L / 12.0f;
-      F_[MY][EndB] += q * L / 12.0f;
+      F_[MY][EndA] -= q * L / FEA_R(12.0);
+      F_[MY][EndB] += q * L / FEA_R(12.0);
     }
   }
 }
@@ -285,7 +285,7 @@ void BeamElement3D::FormResidual(ElementArguments& a) {
   for (int K = 0; K < 2; ++K) {
     for (int t = 0; t <= 3; t += 3) {
       for (int i = 0; i < 3; ++i) {
-        float s = 0.0f;
+        Real s = FEA_R(0.0);
         for (int j = 0; j < 3; ++j) s += T_[j][i] * F_[t + j][K];
         a.elementVector(6 * K + t + i + 1) -= s;
       }
@@ -315,7 +315,7 @@ void BeamElement3D::ReportStresses() {
   for (int c = FX; c <= MZ; ++c) endB.general(F_[c][EndB], 12, 4).blanks(1);
   out.write(endB);
   if (shared_.results != nullptr) {
-    float forcesA[6], forcesB[6];
+    Real forcesA[6], forcesB[6];
     for (int c = FX; c <= MZ; ++c) {
       forcesA[c] = F_[c][EndA];
       forcesB[c] = F_[c][EndB];

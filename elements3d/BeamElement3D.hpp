@@ -3,6 +3,7 @@
 // prismatic member with three translations and three rotations per node,
 // axial, torsional and two bending stiffnesses (no shear deformation). The
 // reference point in the third coordinate column fixes the local x-y plane.
+#include "core/model/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
@@ -31,18 +32,18 @@ class BeamElement3D {
   SharedRecords& shared_;
 
   // Material and section of the current call.
-  float E_ = 0.0f, NU_ = 0.0f, DENS_ = 0.0f, ALPHA_ = 0.0f, G_ = 0.0f;
-  float A_ = 0.0f, Iz_ = 0.0f, Iy_ = 0.0f, J_ = 0.0f, eps0_ = 0.0f;
+  Real E_ = FEA_R(0.0), NU_ = FEA_R(0.0), DENS_ = FEA_R(0.0), ALPHA_ = FEA_R(0.0), G_ = FEA_R(0.0);
+  Real A_ = FEA_R(0.0), Iz_ = FEA_R(0.0), Iy_ = FEA_R(0.0), J_ = FEA_R(0.0), eps0_ = FEA_R(0.0);
   // Local frame: rows of T are the local x, y, z axes in global components.
-  float T_[3][3] = {};
-  float L_ = 0.0f, L2_ = 0.0f, L3_ = 0.0f;
+  Real T_[3][3] = {};
+  Real L_ = FEA_R(0.0), L2_ = FEA_R(0.0), L3_ = FEA_R(0.0);
 
   // Working storage reused by every call.
-  float k_[12][12] = {};    // local stiffness
-  float Tb_[12][12] = {};   // block-diagonal transformation
-  float kTb_[12][12] = {};  // the product k Tb
-  float ul_[6][2] = {};     // local end displacements u, v, w, thx, thy, thz of ends A, B
-  float F_[6][2] = {};      // end forces FX, FY, FZ, MX, MY, MZ of ends A, B, local axes
+  Real k_[12][12] = {};    // local stiffness
+  Real Tb_[12][12] = {};   // block-diagonal transformation
+  Real kTb_[12][12] = {};  // the product k Tb
+  Real ul_[6][2] = {};     // local end displacements u, v, w, thx, thy, thz of ends A, B
+  Real F_[6][2] = {};      // end forces FX, FY, FZ, MX, MY, MZ of ends A, B, local axes
 };
 
 }  // namespace fea

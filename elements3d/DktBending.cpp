@@ -7,12 +7,12 @@ namespace {
 // Side coefficients of side k (k = 1: side 2-3, 2: side 3-1, 3: side 1-2),
 // index k - 1: the x family (px, cx), the y family (py, cy) and the shared q.
 struct SideCoefficients {
-  float px[3], cx[3];
-  float py[3], cy[3];
-  float q[3];
+  Real px[3], cx[3];
+  Real py[3], cy[3];
+  Real q[3];
 };
 
-void Entries(float m[5], float e1, float e2, float e3, float e4, float e5) {
+void Entries(Real m[5], Real e1, Real e2, Real e3, Real e4, Real e5) {
   m[0] = e1;
   m[1] = e2;
   m[2] = e3;
@@ -24,10 +24,10 @@ void Entries(float m[5], float e1, float e2, float e3, float e4, float e5) {
 // coefficients of xi, eta, xi^2, xi eta, eta^2 that d contributes to the
 // normal's rotation of that family (betaX for x, -betaY for y) once the
 // discrete Kirchhoff constraints hold on the three sides.
-void FamilyEntries(int d, const float p[3], const float c[3], const float q[3], float m[5]) {
-  const float p1 = p[0], p2 = p[1], p3 = p[2];
-  const float c1 = c[0], c2 = c[1], c3 = c[2];
-  const float q1 = q[0], q2 = q[1], q3 = q[2];
+void FamilyEntries(int d, const Real p[3], const Real c[3], const Real q[3], Real m[5]) {
+  const Real p1 = p[0], p2 = p[1], p3 = p[2];
+  const Real c1 = c[0], c2 = c[1], c3 = c[2];
+  const Real q1 = q[0], q2 = q[1], q3 = q[2];
   switch (d) {
     case 1:  // corner 1, w
       Entries(m, p3, -p2, -p3, p2 - p3, p2);
@@ -36,25 +36,25 @@ void FamilyEntries(int d, const float p[3], const float c[3], const float q[3], 
       Entries(m, -q3, -q2, q3, q2 + q3, q2);
       break;
     case 3:  // corner 1, thy
-      Entries(m, -1.0f - c3, -1.0f - c2, c3, c2 + c3, c2);
+      Entries(m, -FEA_R(1.0) - c3, -FEA_R(1.0) - c2, c3, c2 + c3, c2);
       break;
     case 4:  // corner 2, w
-      Entries(m, -p3, 0.0f, p3, p1 + p3, 0.0f);
+      Entries(m, -p3, FEA_R(0.0), p3, p1 + p3, FEA_R(0.0));
       break;
     case 5:  // corner 2, thx
-      Entries(m, -q3, 0.0f, q3, q3 - q1, 0.0f);
+      Entries(m, -q3, FEA_R(0.0), q3, q3 - q1, FEA_R(0.0));
       break;
     case 6:  // corner 2, thy
-      Entries(m, 1.0f - c3, 0.0f, c3, c3 - c1, 0.0f);
+      Entries(m, FEA_R(1.0) - c3, FEA_R(0.0), c3, c3 - c1, FEA_R(0.0));
       break;
     case 7:  // corner 3, w
-      Entries(m, 0.0f, p2, 0.0f, -p1 - p2, -p2);
+      Entries(m, FEA_R(0.0), p2, FEA_R(0.0), -p1 - p2, -p2);
       break;
     case 8:  // corner 3, thx
-      Entries(m, 0.0f, -q2, 0.0f, q2 - q1, q2);
+      Entries(m, FEA_R(0.0), -q2, FEA_R(0.0), q2 - q1, q2);
       break;
     default:  // 9: corner 3, thy
-      Entries(m, 0.0f, 1.0f - c2, 0.0f, c2 - c1, c2);
+      Entries(m, FEA_R(0.0), FEA_R(1.0) - c2, FEA_R(0.0), c2 - c1, c2);
       break;
   }
 }
@@ -71,8 +71,8 @@ int SwappedRotation(int d) {
 }
 
 // The auxiliary 10 x 9 table M: rows 1-5 the x family, rows 6-10 the y family.
-void AuxiliaryTable(const SideCoefficients& s, float M[10][9]) {
-  float m[5];
+void AuxiliaryTable(const SideCoefficients& s, Real M[10][9]) {
+  Real m[5];
   for (int d = 1; d <= 9; ++d) {
     FamilyEntries(d, s.px, s.cx, s.q, m);
     for (int r = 0; r < 5; ++r) M[r][d - 1] = m[r];
@@ -84,46 +84,46 @@ void AuxiliaryTable(const SideCoefficients& s, float M[10][9]) {
 
 }  // namespace
 
-void DktBending(float x1, float x2, float x3, float y1, float y2, float y3, const float DB[3][3], float Kb[9][9],
-                float alpha[9][9], float& A48) {
+void DktBending(Real x1, Real x2, Real x3, Real y1, Real y2, Real y3, const Real DB[3][3], Real Kb[9][9],
+                Real alpha[9][9], Real& A48) {
   // 1. Side vectors of sides 2-3, 3-1, 1-2 and 48 A.
-  const float X[3] = {x3 - x2, x1 - x3, x2 - x1};
-  const float Y[3] = {y2 - y3, y3 - y1, y1 - y2};
-  A48 = (Y[0] * X[1] - Y[1] * X[0]) * 24.0f;
+  const Real X[3] = {x3 - x2, x1 - x3, x2 - x1};
+  const Real Y[3] = {y2 - y3, y3 - y1, y1 - y2};
+  A48 = (Y[0] * X[1] - Y[1] * X[0]) * FEA_R(24.0);
 
   // 2. Side coefficients.
   SideCoefficients s;
   for (int k = 0; k < 3; ++k) {
-    const float L2 = X[k] * X[k] + Y[k] * Y[k];
-    s.px[k] = 6.0f * X[k] / L2;
-    s.py[k] = 6.0f * Y[k] / L2;
-    s.cx[k] = 3.0f * (X[k] * X[k]) / L2;
-    s.cy[k] = 3.0f * (Y[k] * Y[k]) / L2;
-    s.q[k] = 3.0f * (X[k] * Y[k]) / L2;
+    const Real L2 = X[k] * X[k] + Y[k] * Y[k];
+    s.px[k] = FEA_R(6.0) * X[k] / L2;
+    s.py[k] = FEA_R(6.0) * Y[k] / L2;
+    s.cx[k] = FEA_R(3.0) * (X[k] * X[k]) / L2;
+    s.cy[k] = FEA_R(3.0) * (Y[k] * Y[k]) / L2;
+    s.q[k] = FEA_R(3.0) * (X[k] * Y[k]) / L2;
   }
 
   // 3. The curvature matrix alpha, column by column from M.
-  float M[10][9];
+  Real M[10][9];
   AuxiliaryTable(s, M);
-  const float X2 = X[1], X3 = X[2], Y2 = Y[1], Y3 = Y[2];
+  const Real X2 = X[1], X3 = X[2], Y2 = Y[1], Y3 = Y[2];
   for (int d = 0; d < 9; ++d) {
-    const float m1 = M[0][d], m2 = M[1][d], m3 = M[2][d], m4 = M[3][d], m5 = M[4][d];
-    const float m6 = M[5][d], m7 = M[6][d], m8 = M[7][d], m9 = M[8][d], m10 = M[9][d];
+    const Real m1 = M[0][d], m2 = M[1][d], m3 = M[2][d], m4 = M[3][d], m5 = M[4][d];
+    const Real m6 = M[5][d], m7 = M[6][d], m8 = M[7][d], m9 = M[8][d], m10 = M[9][d];
     alpha[0][d] = m1 * Y2 + m2 * Y3;
-    alpha[1][d] = 2.0f * m3 * Y2 + m4 * Y3;
-    alpha[2][d] = m4 * Y2 + 2.0f * m5 * Y3;
+    alpha[1][d] = FEA_R(2.0) * m3 * Y2 + m4 * Y3;
+    alpha[2][d] = m4 * Y2 + FEA_R(2.0) * m5 * Y3;
     alpha[3][d] = -m6 * X2 - m7 * X3;
-    alpha[4][d] = -2.0f * m8 * X2 - m9 * X3;
-    alpha[5][d] = -m9 * X2 - 2.0f * m10 * X3;
+    alpha[4][d] = -FEA_R(2.0) * m8 * X2 - m9 * X3;
+    alpha[5][d] = -m9 * X2 - FEA_R(2.0) * m10 * X3;
     alpha[6][d] = m1 * X2 + m2 * X3 - m6 * Y2 - m7 * Y3;
-    alpha[7][d] = 2.0f * m3 * X2 + m4 * X3 - 2.0f * m8 * Y2 - m9 * Y3;
-    alpha[8][d] = m4 * X2 + 2.0f * m5 * X3 - m9 * Y2 - 2.0f * m10 * Y3;
+    alpha[7][d] = FEA_R(2.0) * m3 * X2 + m4 * X3 - FEA_R(2.0) * m8 * Y2 - m9 * Y3;
+    alpha[8][d] = m4 * X2 + FEA_R(2.0) * m5 * X3 - m9 * Y2 - FEA_R(2.0) * m10 * Y3;
   }
 
   // 4. K_b = alpha^T DQ alpha; DQ_IJ = DB(I,J) R / (48A), R the exact
   // integral of the products of 1, xi, eta over the triangle.
-  static const float R[3][3] = {{12.0f, 4.0f, 4.0f}, {4.0f, 2.0f, 1.0f}, {4.0f, 1.0f, 2.0f}};
-  float DQ[9][9];
+  static const Real R[3][3] = {{FEA_R(12.0), FEA_R(4.0), FEA_R(4.0)}, {FEA_R(4.0), FEA_R(2.0), FEA_R(1.0)}, {FEA_R(4.0), FEA_R(1.0), FEA_R(2.0)}};
+  Real DQ[9][9];
   for (int I = 0; I < 3; ++I) {
     for (int J = 0; J < 3; ++J) {
       for (int r = 0; r < 3; ++r) {
@@ -131,17 +131,17 @@ void DktBending(float x1, float x2, float x3, float y1, float y2, float y3, cons
       }
     }
   }
-  float alphaTDQ[9][9];
+  Real alphaTDQ[9][9];
   for (int i = 0; i < 9; ++i) {
     for (int j = 0; j < 9; ++j) {
-      float sum = 0.0f;
+      Real sum = FEA_R(0.0);
       for (int k = 0; k < 9; ++k) sum += alpha[k][i] * DQ[k][j];
       alphaTDQ[i][j] = sum;
     }
   }
   for (int i = 0; i < 9; ++i) {
     for (int j = 0; j < 9; ++j) {
-      float sum = 0.0f;
+      Real sum = FEA_R(0.0);
       for (int k = 0; k < 9; ++k) sum += alphaTDQ[i][k] * alpha[k][j];
       Kb[i][j] = sum;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Bending stiffness of the Discrete Kirchhoff Triangle (DKT) of Batoz, Bathe
 // and Ho, in the explicit closed form of Batoz, for the flat shell triangle.
+#include "core/model/Real.hpp"
 
 namespace fea {
 
@@ -16,7 +17,7 @@ namespace fea {
 // kappa_n(xi, eta) = (row 3n-2 + xi row 3n-1 + eta row 3n) u / (2A), with xi
 // the area coordinate towards corner 2 and eta towards corner 3.
 // A48 = 48 A, A the area (positive for corners running counter-clockwise).
-void DktBending(float x1, float x2, float x3, float y1, float y2, float y3, const float DB[3][3], float Kb[9][9],
-                float alpha[9][9], float& A48);
+void DktBending(Real x1, Real x2, Real x3, Real y1, Real y2, Real y3, const Real DB[3][3], Real Kb[9][9],
+                Real alpha[9][9], Real& A48);
 
 }  // namespace fea

@@ -34,7 +34,7 @@ void GapElement3D::operator()(ElementArguments& a) {
       CurrentGap(a);
       WriteGapResult(*shared_.listing, shared_.currentElement, g_, F_, UpdateGapStatus(shared_.gapStatus, g_));
       if (shared_.results != nullptr) {
-        shared_.results->recordGap(shared_.currentElement.number, g_ > 0.0f ? kGapOpen : kGapClosed, g_, F_);
+        shared_.results->recordGap(shared_.currentElement.number, g_ > FEA_R(0.0) ? kGapOpen : kGapClosed, g_, F_);
       }
       break;
     default:  // codes 1, 2 and 5: nothing to do
@@ -55,27 +55,27 @@ void GapElement3D::CheckArraySizes(const ElementArguments& a) const {
 void GapElement3D::CurrentGap(const ElementArguments& a) {
   const RealArray& U = a.elementDisplacements;
   MemberAxis(shared_, a.elementCoordinates, a.ndm, L_, v_);
-  float u1 = 0.0f;
-  float u2 = 0.0f;
+  Real u1 = FEA_R(0.0);
+  Real u2 = FEA_R(0.0);
   for (int i = 1; i <= 3; ++i) {
     u1 += U(i, 1) * v_[i - 1];
     u2 += U(i, 2) * v_[i - 1];
   }
   k_ = a.propertyRow(1);
-  const float g0 = a.propertyRow(2);
+  const Real g0 = a.propertyRow(2);
   g_ = g0 + u2 - u1;
-  F_ = g_ < 0.0f ? k_ * g_ : 0.0f;
+  F_ = g_ < FEA_R(0.0) ? k_ * g_ : FEA_R(0.0);
 }
 
 // Closed (g <= 0): B(i,j) = k v_i v_j in the node blocks, -B in the coupling
 // blocks. Open: no stiffness.
 void GapElement3D::FormStiffness(ElementArguments& a) {
-  if (g_ > 0.0f) return;
+  if (g_ > FEA_R(0.0)) return;
   const int ndf = a.ndf;
   RealArray& S = a.elementMatrix;
   for (int i = 1; i <= 3; ++i) {
     for (int j = 1; j <= 3; ++j) {
-      const float B = k_ * v_[i - 1] * v_[j - 1];
+      const Real B = k_ * v_[i - 1] * v_[j - 1];
       S(i, j) = B;
       S(ndf + i, ndf + j) = B;
       S(i, ndf + j) = -B;
@@ -86,7 +86,7 @@ void GapElement3D::FormStiffness(ElementArguments& a) {
 
 // Minus the internal force, only for a penetration.
 void GapElement3D::FormResidual(ElementArguments& a) {
-  if (!(g_ < 0.0f)) return;
+  if (!(g_ < FEA_R(0.0))) return;
   const int ndf = a.ndf;
   RealArray& R = a.elementVector;
   for (int i = 1; i <= 3; ++i) {

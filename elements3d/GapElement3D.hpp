@@ -3,6 +3,7 @@
 // translations of two nodes. Open (no stiffness, no force) while the signed
 // gap is positive, an axial spring once it has closed. The stress pass
 // records each gap's status in the shared GapStatusTable and counts changes.
+#include "core/model/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
@@ -20,11 +21,11 @@ class GapElement3D {
 
   SharedRecords& shared_;
   // Scratch of the current call.
-  float v_[3] = {};  // unit axis
-  float L_ = 0.0f;
-  float k_ = 0.0f;   // stiffness of the closed gap
-  float g_ = 0.0f;   // current gap, negative = penetration
-  float F_ = 0.0f;   // force, zero or negative
+  Real v_[3] = {};  // unit axis
+  Real L_ = FEA_R(0.0);
+  Real k_ = FEA_R(0.0);   // stiffness of the closed gap
+  Real g_ = FEA_R(0.0);   // current gap, negative = penetration
+  Real F_ = FEA_R(0.0);   // force, zero or negative
 };
 
 }  // namespace fea

@@ -16,10 +16,10 @@ namespace {
 
 // Screen message naming the element, then the error stop.
 // Largest sine of the angle at corner 1 that still counts as corners in a line.
-constexpr float kCollinearSine = 1.0E-6f;
+constexpr Real kCollinearSine = FEA_R(1.0E-6);
 
 // Centroid of the triangle in area coordinates.
-constexpr float kThird = 0.333333f;
+constexpr Real kThird = FEA_R(0.333333);
 
 }  // namespace
 
@@ -68,20 +68,20 @@ void PlateElement3D::CheckArraySizes(const ElementArguments& a) const {
 // of the element.
 void PlateElement3D::CheckArea(const ElementArguments& a) const {
   const RealArray& X = a.elementCoordinates;
-  float d[3] = {0.0f, 0.0f, 0.0f};
-  float r[3] = {0.0f, 0.0f, 0.0f};
+  Real d[3] = {FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)};
+  Real r[3] = {FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)};
   for (int k = 1; k <= 3 && k <= a.ndm; ++k) {
     d[k - 1] = X(k, 2) - X(k, 1);
     r[k - 1] = X(k, 3) - X(k, 1);
   }
-  float w[3];
+  Real w[3];
   for (int k = 0; k < 3; ++k) {
     const int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
     w[k] = d[k1] * r[k2] - d[k2] * r[k1];
   }
-  const float ww = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
-  const float dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-  const float rr = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+  const Real ww = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
+  const Real dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  const Real rr = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
   if (ww > kCollinearSine * kCollinearSine * dd * rr) return;
   StopForElement(shared_, "ZERO AREA FOR SHELL ELEM");
 }
@@ -102,13 +102,13 @@ void PlateElement3D::Properties(const ElementArguments& a) {
 // local plane coordinates x_k = T(1,.) X(.,k), y_k = T(2,.) X(.,k).
 void PlateElement3D::LocalGeometry(const ElementArguments& a) {
   const RealArray& X = a.elementCoordinates;
-  float V[3] = {0.0f, 0.0f, 0.0f};
+  Real V[3] = {FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)};
   for (int k = 1; k <= 3 && k <= a.ndm; ++k) V[k - 1] = X(k, 3);
   LocalFrame(X, T_, L_, 1, 2, a.ndm, V);
   const RealArray xl = LocalCoordinates();
   for (int k = 1; k <= kCorners; ++k) {
     for (int r = 1; r <= 2; ++r) {
-      float s = 0.0f;
+      Real s = FEA_R(0.0);
       for (int c = 1; c <= 3 && c <= a.ndm; ++c) s += T_[r - 1][c - 1] * X(c, k);
       xl(r, k) = s;
     }
@@ -117,15 +117,15 @@ void PlateElement3D::LocalGeometry(const ElementArguments& a) {
 
 // DB: isotropic bending rigidity D0 = t^3 E / ((1 - NU^2) 12).
 void PlateElement3D::BendingRigidity() {
-  const float D0 = std::pow(t_, 3.0f) * E_ / ((1.0f - NU_ * NU_) * 12.0f);
+  const Real D0 = std::pow(t_, FEA_R(3.0)) * E_ / ((FEA_R(1.0) - NU_ * NU_) * FEA_R(12.0));
   for (auto& row : DB_) {
-    for (float& entry : row) entry = 0.0f;
+    for (Real& entry : row) entry = FEA_R(0.0);
   }
   DB_[0][0] = D0;
   DB_[1][1] = D0;
   DB_[0][1] = NU_ * D0;
   DB_[1][0] = NU_ * D0;
-  DB_[2][2] = (1.0f - NU_) * D0 / 2.0f;
+  DB_[2][2] = (FEA_R(1.0) - NU_) * D0 / FEA_R(2.0);
 }
 
 // K_b, alpha and 48A of the DKT in the local plane coordinates.
@@ -135,7 +135,7 @@ void PlateElement3D::Bending() {
 }
 
 // SHP and detJ of the merged quadrilateral at (xi, eta).
-void PlateElement3D::ShapeAt(const ElementArguments& a, float xi, float eta) {
+void PlateElement3D::ShapeAt(const ElementArguments& a, Real xi, Real eta) {
   QuadShape(xi, eta, LocalCoordinates(), SHP_, detJ_, 2, kCorners, a.elementConnectivity, false,
             ProgramVariant::Analysis3D);
 }
@@ -161,16 +161,16 @@ void PlateElement3D::FormStiffness(ElementArguments& a) {
 void PlateElement3D::MembraneStiffness(ElementArguments& a) {
   for (int i = 0; i < kCorners; ++i) {
     for (int j = 0; j < kCorners; ++j) {
-      Ixx_[i][j] = 0.0f;
-      Ixy_[i][j] = 0.0f;
-      Iyx_[i][j] = 0.0f;
-      Iyy_[i][j] = 0.0f;
+      Ixx_[i][j] = FEA_R(0.0);
+      Ixy_[i][j] = FEA_R(0.0);
+      Iyx_[i][j] = FEA_R(0.0);
+      Iyy_[i][j] = FEA_R(0.0);
     }
   }
   GaussRule(2, gaussPoints_, SG_, TG_, WG_);
   for (int l = 0; l < gaussPoints_; ++l) {
     ShapeAt(a, SG_[l], TG_[l]);
-    const float dv = WG_[l] * detJ_;
+    const Real dv = WG_[l] * detJ_;
     for (int i = 0; i < kCorners; ++i) {
       for (int j = i; j < kCorners; ++j) {
         Ixx_[i][j] += SHP_[i][0] * SHP_[j][0] * dv;
@@ -180,11 +180,11 @@ void PlateElement3D::MembraneStiffness(ElementArguments& a) {
       }
     }
   }
-  const float t = t_, D11 = D11_, D12 = D12_, G = G_;
+  const Real t = t_, D11 = D11_, D12 = D12_, G = G_;
   for (int i = 0; i < kCorners; ++i) {
     for (int j = i; j < kCorners; ++j) {
-      const float Ixx = Ixx_[i][j], Ixy = Ixy_[i][j], Iyx = Iyx_[i][j], Iyy = Iyy_[i][j];
-      const float block[2][2] = {{t * (D11 * Ixx + G * Iyy), t * (D12 * Ixy + G * Iyx)},
+      const Real Ixx = Ixx_[i][j], Ixy = Ixy_[i][j], Iyx = Iyx_[i][j], Iyy = Iyy_[i][j];
+      const Real block[2][2] = {{t * (D11 * Ixx + G * Iyy), t * (D12 * Ixy + G * Iyx)},
                                  {t * (D12 * Iyx + G * Ixy), t * (D11 * Iyy + G * Ixx)}};
       const int ri = 6 * i + 1, rj = 6 * j + 1;
       for (int p = 0; p < 2; ++p) {
@@ -201,7 +201,7 @@ void PlateElement3D::MembraneStiffness(ElementArguments& a) {
 // each corner); ElementMatrix(1..18, 1..18) = Tb^T (K Tb).
 void PlateElement3D::RotateToGlobal(ElementArguments& a) {
   for (auto& row : Tb_) {
-    for (float& entry : row) entry = 0.0f;
+    for (Real& entry : row) entry = FEA_R(0.0);
   }
   for (int b = 0; b < 6; ++b) {
     for (int r = 0; r < 3; ++r) {
@@ -210,14 +210,14 @@ void PlateElement3D::RotateToGlobal(ElementArguments& a) {
   }
   for (int i = 0; i < 18; ++i) {
     for (int j = 0; j < 18; ++j) {
-      float s = 0.0f;
+      Real s = FEA_R(0.0);
       for (int k = 0; k < 18; ++k) s += a.elementMatrix(i + 1, k + 1) * Tb_[k][j];
       KTb_[i][j] = s;
     }
   }
   for (int i = 0; i < 18; ++i) {
     for (int j = 0; j < 18; ++j) {
-      float s = 0.0f;
+      Real s = FEA_R(0.0);
       for (int k = 0; k < 18; ++k) s += Tb_[k][i] * KTb_[k][j];
       a.elementMatrix(i + 1, j + 1) = s;
     }
@@ -230,8 +230,8 @@ void PlateElement3D::LocalDisplacements(const ElementArguments& a) {
   const RealArray& U = a.elementDisplacements;
   for (int k = 0; k < kCorners; ++k) {
     for (int r = 0; r < 3; ++r) {
-      float translation = 0.0f;
-      float rotation = 0.0f;
+      Real translation = FEA_R(0.0);
+      Real rotation = FEA_R(0.0);
       for (int c = 0; c < 3; ++c) {
         translation += T_[r][c] * U(c + 1, k + 1);
         rotation += T_[r][c] * U(c + 4, k + 1);
@@ -248,19 +248,19 @@ void PlateElement3D::LocalDisplacements(const ElementArguments& a) {
 // Membrane stresses (sx, sy, txy) at the point of SHP, the thermal strain
 // ALPHA T_avg removed from ex and ey; T_avg is the mean temperature of the
 // first min(nodeCount, 4) nodes.
-void PlateElement3D::MembraneStress(const ElementArguments& a, float sigma[3]) const {
-  float ex = 0.0f, ey = 0.0f, gxy = 0.0f;
+void PlateElement3D::MembraneStress(const ElementArguments& a, Real sigma[3]) const {
+  Real ex = FEA_R(0.0), ey = FEA_R(0.0), gxy = FEA_R(0.0);
   for (int k = 0; k < kCorners; ++k) {
-    const float u = ul_[6 * k], v = ul_[6 * k + 1];
+    const Real u = ul_[6 * k], v = ul_[6 * k + 1];
     ex += SHP_[k][0] * u;
     ey += SHP_[k][1] * v;
     gxy += SHP_[k][0] * v + SHP_[k][1] * u;
   }
   const int n = std::min(shared_.currentElement.activeNodeCount, 4);
-  float Tavg = 0.0f;
+  Real Tavg = FEA_R(0.0);
   if (n > 0) {
     for (int k = 1; k <= n; ++k) Tavg += a.elementTemperatures(k);
-    Tavg = Tavg / static_cast<float>(n);
+    Tavg = Tavg / static_cast<Real>(n);
   }
   ex -= ALPHA_ * Tavg;
   ey -= ALPHA_ * Tavg;
@@ -273,20 +273,20 @@ void PlateElement3D::ReportStresses(const ElementArguments& a) {
   // 1. Centroidal curvatures from alpha u_b, and the moments M = DB kappa.
   LocalDisplacements(a);
   Bending();
-  float coefficients[9];
+  Real coefficients[9];
   for (int r = 0; r < 9; ++r) {
-    float s = 0.0f;
+    Real s = FEA_R(0.0);
     for (int d = 0; d < 9; ++d) s += alpha_[r][d] * ub_[d];
     coefficients[r] = s;
   }
-  float kappa[3];
+  Real kappa[3];
   for (int n = 0; n < 3; ++n) {
     kappa[n] = (coefficients[3 * n] + coefficients[3 * n + 1] * kThird + coefficients[3 * n + 2] * kThird) /
-               (A48_ / 24.0f);
+               (A48_ / FEA_R(24.0));
   }
-  float M[3];
+  Real M[3];
   for (int i = 0; i < 3; ++i) {
-    float s = 0.0f;
+    Real s = FEA_R(0.0);
     for (int j = 0; j < 3; ++j) s += DB_[i][j] * kappa[j];
     M[i] = s;
   }
@@ -322,14 +322,14 @@ void PlateElement3D::ReportStresses(const ElementArguments& a) {
   // 3. Membrane stresses at the centre of the 3 x 3 rule (its ninth point).
   GaussRule(3, gaussPoints_, SG_, TG_, WG_);
   ShapeAt(a, SG_[8], TG_[8]);
-  float mid[3];
+  Real mid[3];
   MembraneStress(a, mid);
 
   // 4. Surfaces: membrane plus and minus the bending stresses 6 M / t^2.
-  float top[3], bottom[3];
+  Real top[3], bottom[3];
   for (int i = 0; i < 3; ++i) {
-    top[i] = mid[i] + 6.0f * M[i] / (t_ * t_);
-    bottom[i] = mid[i] - 6.0f * M[i] / (t_ * t_);
+    top[i] = mid[i] + FEA_R(6.0) * M[i] / (t_ * t_);
+    bottom[i] = mid[i] - FEA_R(6.0) * M[i] / (t_ * t_);
   }
   WriteSurfaceLine("TOP:", top);
   WriteSurfaceLine("MID:", mid);
@@ -339,12 +339,12 @@ void PlateElement3D::ReportStresses(const ElementArguments& a) {
 }
 
 // One surface line: sx, sy, txy, S1, S2 and the angle.
-void PlateElement3D::WriteSurfaceLine(std::string_view label, const float sigma[3]) const {
-  float S1 = 0.0f, S2 = 0.0f, angle = 0.0f;
+void PlateElement3D::WriteSurfaceLine(std::string_view label, const Real sigma[3]) const {
+  Real S1 = FEA_R(0.0), S2 = FEA_R(0.0), angle = FEA_R(0.0);
   PrincipalStress2D(sigma, S1, S2, angle, ProgramVariant::Analysis3D);
   Line line(' ');
   line.blanks(27).text(label);
-  for (const float v : {sigma[0], sigma[1], sigma[2], S1, S2, angle}) line.blanks(1).general(v, 15, 6);
+  for (const Real v : {sigma[0], sigma[1], sigma[2], S1, S2, angle}) line.blanks(1).general(v, 15, 6);
   shared_.listing->write(line);
 }
 
@@ -355,12 +355,12 @@ void PlateElement3D::WriteSurfaceLine(std::string_view label, const float sigma[
 void PlateElement3D::FormResidual(ElementArguments& a) {
   LocalDisplacements(a);
   Bending();
-  for (float& f : F_) f = 0.0f;
+  for (Real& f : F_) f = FEA_R(0.0);
 
   // 1. Bending: F_b = K_b u_b at local w, thx, thy of each corner.
   for (int k = 0; k < kCorners; ++k) {
     for (int p = 0; p < 3; ++p) {
-      float s = 0.0f;
+      Real s = FEA_R(0.0);
       for (int d = 0; d < 9; ++d) s += Kb_[3 * k + p][d] * ub_[d];
       F_[6 * k + 2 + p] = s;
     }
@@ -368,9 +368,9 @@ void PlateElement3D::FormResidual(ElementArguments& a) {
 
   // 2. Surface pressure: a third of q A on each corner's local w.
   if (a.elementLoadFlag != 0) {
-    const float q = a.elementFaceLoads(4);
-    if (q != 0.0f) {
-      for (int k = 0; k < kCorners; ++k) F_[6 * k + 2] += q * A48_ / 144.0f;
+    const Real q = a.elementFaceLoads(4);
+    if (q != FEA_R(0.0)) {
+      for (int k = 0; k < kCorners; ++k) F_[6 * k + 2] += q * A48_ / FEA_R(144.0);
     }
   }
 
@@ -378,9 +378,9 @@ void PlateElement3D::FormResidual(ElementArguments& a) {
   GaussRule(2, gaussPoints_, SG_, TG_, WG_);
   for (int l = 0; l < gaussPoints_; ++l) {
     ShapeAt(a, SG_[l], TG_[l]);
-    float sigma[3];
+    Real sigma[3];
     MembraneStress(a, sigma);
-    const float dv = WG_[l] * detJ_;
+    const Real dv = WG_[l] * detJ_;
     for (int k = 0; k < kCorners; ++k) {
       F_[6 * k] += t_ * (SHP_[k][0] * sigma[0] + SHP_[k][1] * sigma[2]) * dv;
       F_[6 * k + 1] += t_ * (SHP_[k][0] * sigma[2] + SHP_[k][1] * sigma[1]) * dv;
@@ -392,13 +392,13 @@ void PlateElement3D::FormResidual(ElementArguments& a) {
   if (a.elementLoadFlag != 0) {
     const RealArray xl = LocalCoordinates();
     for (int m = 1; m <= 3; ++m) {
-      const float q = a.elementFaceLoads(m);
-      if (q == 0.0f) continue;
+      const Real q = a.elementFaceLoads(m);
+      if (q == FEA_R(0.0)) continue;
       const int first = m, second = m % 3 + 1;
-      const float dx = xl(1, second) - xl(1, first);
-      const float dy = xl(2, second) - xl(2, first);
-      const float Lm = std::pow(dx * dx + dy * dy, 0.5f);
-      const float h = Lm * q * 0.5f;
+      const Real dx = xl(1, second) - xl(1, first);
+      const Real dy = xl(2, second) - xl(2, first);
+      const Real Lm = std::pow(dx * dx + dy * dy, FEA_R(0.5));
+      const Real h = Lm * q * FEA_R(0.5);
       for (const int k : {first, second}) {
         F_[6 * (k - 1)] += dy / Lm * h;
         F_[6 * (k - 1) + 1] -= dx / Lm * h;
@@ -409,7 +409,7 @@ void PlateElement3D::FormResidual(ElementArguments& a) {
   // 5. Rotate each triple to global axes and subtract.
   for (int i = 0; i < 18; i += 3) {
     for (int r = 0; r < 3; ++r) {
-      float s = 0.0f;
+      Real s = FEA_R(0.0);
       for (int c = 0; c < 3; ++c) s += T_[c][r] * F_[i + c];
       a.elementVector(i + r + 1) -= s;
     }
@@ -418,7 +418,7 @@ void PlateElement3D::FormResidual(ElementArguments& a) {
   // 6. Gravity: a third of the element weight on each corner.
   const int gd = shared_.currentElement.gravityDirection;
   if (gd >= 1 && gd <= 3) {
-    const float W = DENS_ * t_ * shared_.currentElement.gravityMagnitude * A48_ / 144.0f;
+    const Real W = DENS_ * t_ * shared_.currentElement.gravityMagnitude * A48_ / FEA_R(144.0);
     for (int k = 0; k < kCorners; ++k) a.elementVector(6 * k + gd) -= W;
   }
 }

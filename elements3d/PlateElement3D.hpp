@@ -8,6 +8,7 @@
 // middle and bottom surfaces.
 #include <string_view>
 
+#include "core/model/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
@@ -33,51 +34,51 @@ class PlateElement3D {
   void MembraneStiffness(ElementArguments& a);
   void RotateToGlobal(ElementArguments& a);
   void LocalDisplacements(const ElementArguments& a);
-  void ShapeAt(const ElementArguments& a, float xi, float eta);
-  void MembraneStress(const ElementArguments& a, float sigma[3]) const;
+  void ShapeAt(const ElementArguments& a, Real xi, Real eta);
+  void MembraneStress(const ElementArguments& a, Real sigma[3]) const;
   void ReportStresses(const ElementArguments& a);
-  void WriteSurfaceLine(std::string_view label, const float sigma[3]) const;
+  void WriteSurfaceLine(std::string_view label, const Real sigma[3]) const;
   void FormResidual(ElementArguments& a);
 
   SharedRecords& shared_;
 
   // Material and section of the current call.
-  float E_ = 0.0f, NU_ = 0.0f, DENS_ = 0.0f, ALPHA_ = 0.0f;
-  float D11_ = 0.0f, D12_ = 0.0f, G_ = 0.0f;
-  float t_ = 0.0f;
+  Real E_ = FEA_R(0.0), NU_ = FEA_R(0.0), DENS_ = FEA_R(0.0), ALPHA_ = FEA_R(0.0);
+  Real D11_ = FEA_R(0.0), D12_ = FEA_R(0.0), G_ = FEA_R(0.0);
+  Real t_ = FEA_R(0.0);
 
   // Local frame: rows of T are the local x, y, z axes in global components.
-  float T_[3][3] = {};
-  float L_ = 0.0f;
-  // Local plane coordinates x_k, y_k: 2 words per corner column, viewed as
+  Real T_[3][3] = {};
+  Real L_ = FEA_R(0.0);
+  // Local plane coordinates x_k, y_k: 2 reals per corner column, viewed as
   // the coordinates array that QuadShape reads.
-  Word localWords_[2 * kCorners] = {};
-  RealArray LocalCoordinates() { return RealArray(localWords_, 2); }
+  Real localCoordinates_[2 * kCorners] = {};
+  RealArray LocalCoordinates() { return RealArray(localCoordinates_, 2); }
 
   // Bending: rigidity DB, the 9 x 9 K_b and alpha of DktBending, and 48A.
-  float DB_[3][3] = {};
-  float Kb_[9][9] = {};
-  float alpha_[9][9] = {};
-  float A48_ = 0.0f;
+  Real DB_[3][3] = {};
+  Real Kb_[9][9] = {};
+  Real alpha_[9][9] = {};
+  Real A48_ = FEA_R(0.0);
 
   // Gauss points, shape functions (SHP[node][row]) and the membrane integrals
   // Ixx, Ixy, Iyx, Iyy of each corner pair.
   int gaussPoints_ = 0;
-  float SG_[9] = {}, TG_[9] = {}, WG_[9] = {};
-  float SHP_[9][3] = {};
-  float detJ_ = 0.0f;
-  float Ixx_[kCorners][kCorners] = {}, Ixy_[kCorners][kCorners] = {};
-  float Iyx_[kCorners][kCorners] = {}, Iyy_[kCorners][kCorners] = {};
+  Real SG_[9] = {}, TG_[9] = {}, WG_[9] = {};
+  Real SHP_[9][3] = {};
+  Real detJ_ = FEA_R(0.0);
+  Real Ixx_[kCorners][kCorners] = {}, Ixy_[kCorners][kCorners] = {};
+  Real Iyx_[kCorners][kCorners] = {}, Iyy_[kCorners][kCorners] = {};
 
   // Rotation to global axes and the product K Tb.
-  float Tb_[18][18] = {};
-  float KTb_[18][18] = {};
+  Real Tb_[18][18] = {};
+  Real KTb_[18][18] = {};
 
   // Local corner displacements u, v, w, thx, thy, thz (6 per corner), the
   // bending values (w, thx, thy per corner) and the local force vector.
-  float ul_[18] = {};
-  float ub_[9] = {};
-  float F_[18] = {};
+  Real ul_[18] = {};
+  Real ub_[9] = {};
+  Real F_[18] = {};
 };
 
 }  // namespace fea

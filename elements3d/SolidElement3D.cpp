@@ -13,9 +13,9 @@ namespace fea {
 namespace {
 
 // Natural coordinates of the eight nodes.
-constexpr float kXiNode[8] = {1.0f, -1.0f, -1.0f, 1.0f, 1.0f, -1.0f, -1.0f, 1.0f};
-constexpr float kEtaNode[8] = {1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, -1.0f, -1.0f};
-constexpr float kZetaNode[8] = {1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+constexpr Real kXiNode[8] = {FEA_R(1.0), -FEA_R(1.0), -FEA_R(1.0), FEA_R(1.0), FEA_R(1.0), -FEA_R(1.0), -FEA_R(1.0), FEA_R(1.0)};
+constexpr Real kEtaNode[8] = {FEA_R(1.0), FEA_R(1.0), -FEA_R(1.0), -FEA_R(1.0), FEA_R(1.0), FEA_R(1.0), -FEA_R(1.0), -FEA_R(1.0)};
+constexpr Real kZetaNode[8] = {FEA_R(1.0), FEA_R(1.0), FEA_R(1.0), FEA_R(1.0), -FEA_R(1.0), -FEA_R(1.0), -FEA_R(1.0), -FEA_R(1.0)};
 
 // Corner nodes of the six faces, in the order that makes the face normal
 // point out of the element.
@@ -25,34 +25,34 @@ constexpr int kFaceCorners[6][4] = {
 
 // Gauss-Legendre points and weights for 1 to 4 points per direction, from
 // the negative end to the positive end.
-constexpr float kGaussPoint[4][4] = {
-    {0.0f},
-    {-0.577350259f, 0.577350259f},
-    {-0.774596691f, 0.0f, 0.774596691f},
-    {-0.861136317f, -0.339981049f, 0.339981049f, 0.861136317f},
+constexpr Real kGaussPoint[4][4] = {
+    {FEA_R(0.0)},
+    {-FEA_R(0.577350259), FEA_R(0.577350259)},
+    {-FEA_R(0.774596691), FEA_R(0.0), FEA_R(0.774596691)},
+    {-FEA_R(0.861136317), -FEA_R(0.339981049), FEA_R(0.339981049), FEA_R(0.861136317)},
 };
-constexpr float kGaussWeight[4][4] = {
-    {2.0f},
-    {1.0f, 1.0f},
-    {0.555555582f, 0.888888896f, 0.555555582f},
-    {0.347854853f, 0.652145147f, 0.652145147f, 0.347854853f},
+constexpr Real kGaussWeight[4][4] = {
+    {FEA_R(2.0)},
+    {FEA_R(1.0), FEA_R(1.0)},
+    {FEA_R(0.555555582), FEA_R(0.888888896), FEA_R(0.555555582)},
+    {FEA_R(0.347854853), FEA_R(0.652145147), FEA_R(0.652145147), FEA_R(0.347854853)},
 };
 
-float G(int n, int i) { return kGaussPoint[n - 1][i]; }
-float W(int n, int i) { return kGaussWeight[n - 1][i]; }
+Real G(int n, int i) { return kGaussPoint[n - 1][i]; }
+Real W(int n, int i) { return kGaussWeight[n - 1][i]; }
 
 // An edge this short has collapsed: the face is a triangle.
-constexpr float kCollapsedEdge = 1.0E-5f;
+constexpr Real kCollapsedEdge = FEA_R(1.0E-5);
 
 // Stiffness order from PropertyRow(2): 2.0 -> 2, 4.0 -> 4, otherwise 3.
-int StiffnessOrder(float value) {
-  if (value == 2.0f) return 2;
-  if (value == 4.0f) return 4;
+int StiffnessOrder(Real value) {
+  if (value == FEA_R(2.0)) return 2;
+  if (value == FEA_R(4.0)) return 4;
   return 3;
 }
 
 // Stress and residual order from PropertyRow(3): 2.0 -> 2, otherwise 3.
-int StressOrder(float value) { return value == 2.0f ? 2 : 3; }
+int StressOrder(Real value) { return value == FEA_R(2.0) ? 2 : 3; }
 
 // Row of element dof i (three per node) in ElementMatrix and ElementVector:
 // with six dofs per node the solid takes the translations of each node.
@@ -60,11 +60,11 @@ int Row(int i, int ndf) { return ndf == 6 ? (i - 1) / 3 * 3 + i : i; }
 
 // Largest spread of one coordinate over the present nodes: the element's
 // size, to which the Jacobian test is scaled.
-float ElementSize(const RealArray& X, int ndm, int nodeCount) {
-  float h = 0.0f;
+Real ElementSize(const RealArray& X, int ndm, int nodeCount) {
+  Real h = FEA_R(0.0);
   for (int r = 1; r <= 3 && r <= ndm; ++r) {
-    float lo = X(r, 1);
-    float hi = X(r, 1);
+    Real lo = X(r, 1);
+    Real hi = X(r, 1);
     for (int a = 2; a <= nodeCount; ++a) {
       lo = std::min(lo, X(r, a));
       hi = std::max(hi, X(r, a));
@@ -76,46 +76,46 @@ float ElementSize(const RealArray& X, int ndm, int nodeCount) {
 
 
 // Distance between nodes i and j, taken as a power 0.5.
-float EdgeLength(const RealArray& X, int i, int j, int ndm) {
-  float sum = 0.0f;
+Real EdgeLength(const RealArray& X, int i, int j, int ndm) {
+  Real sum = FEA_R(0.0);
   for (int r = 1; r <= 3 && r <= ndm; ++r) {
-    const float d = X(r, j) - X(r, i);
+    const Real d = X(r, j) - X(r, i);
     sum += d * d;
   }
-  return std::pow(sum, 0.5f);
+  return std::pow(sum, FEA_R(0.5));
 }
 
 // Heron's area of the triangle with sides x, y, z.
-float HeronArea(float x, float y, float z) {
-  const float s = (x + y + z) * 0.5f;
-  return std::pow(s * (s - x) * (s - y) * (s - z), 0.5f);
+Real HeronArea(Real x, Real y, Real z) {
+  const Real s = (x + y + z) * FEA_R(0.5);
+  return std::pow(s * (s - x) * (s - y) * (s - z), FEA_R(0.5));
 }
 
 // Dot product of column c (1-based) of B with a strain-ordered vector v.
-float ColumnDot(const float B[6][24], int c, const float v[6]) {
-  float sum = 0.0f;
+Real ColumnDot(const Real B[6][24], int c, const Real v[6]) {
+  Real sum = FEA_R(0.0);
   for (int m = 0; m < 6; ++m) sum += B[m][c - 1] * v[m];
   return sum;
 }
 
 }  // namespace
 
-void HexShape(const RealArray& X, float B[6][24], float N[8], float& detJ, float xi, float eta, float zeta,
+void HexShape(const RealArray& X, Real B[6][24], Real N[8], Real& detJ, Real xi, Real eta, Real zeta,
               int elementNumber, int ndm, int nodeCount, LineSink& screen) {
   // 1. Shape functions and their derivatives in the natural coordinates.
-  float dN[3][8];
+  Real dN[3][8];
   for (int a = 0; a < 8; ++a) {
-    const float fx = 1.0f + kXiNode[a] * xi;
-    const float fy = 1.0f + kEtaNode[a] * eta;
-    const float fz = 1.0f + kZetaNode[a] * zeta;
-    N[a] = fx * fy * fz * 0.125f;
-    dN[0][a] = kXiNode[a] * fy * fz * 0.125f;
-    dN[1][a] = fx * kEtaNode[a] * fz * 0.125f;
-    dN[2][a] = fx * fy * kZetaNode[a] * 0.125f;
+    const Real fx = FEA_R(1.0) + kXiNode[a] * xi;
+    const Real fy = FEA_R(1.0) + kEtaNode[a] * eta;
+    const Real fz = FEA_R(1.0) + kZetaNode[a] * zeta;
+    N[a] = fx * fy * fz * FEA_R(0.125);
+    dN[0][a] = kXiNode[a] * fy * fz * FEA_R(0.125);
+    dN[1][a] = fx * kEtaNode[a] * fz * FEA_R(0.125);
+    dN[2][a] = fx * fy * kZetaNode[a] * FEA_R(0.125);
   }
 
   // 2. Jacobian J(i, j) = sum over the present nodes of dN_a/dxi_i * X(j, a).
-  float J[3][3] = {};
+  Real J[3][3] = {};
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3 && j < ndm; ++j) {
       for (int a = 0; a < nodeCount; ++a) J[i][j] += dN[i][a] * X(j + 1, a + 1);
@@ -126,12 +126,12 @@ void HexShape(const RealArray& X, float B[6][24], float N[8], float& detJ, float
   //    determinant is not positive compared with its size cubed.
   detJ = J[0][0] * J[1][1] * J[2][2] + J[0][1] * J[1][2] * J[2][0] + J[0][2] * J[1][0] * J[2][1] -
          J[0][2] * J[1][1] * J[2][0] - J[0][0] * J[1][2] * J[2][1] - J[0][1] * J[1][0] * J[2][2];
-  const float h = ElementSize(X, ndm, nodeCount);
-  if (detJ <= 1.0E-8f * (h * h * h)) StopForElement(screen, "NON-POSITIVE DETERMINATE FOR ELEM", elementNumber);
+  const Real h = ElementSize(X, ndm, nodeCount);
+  if (detJ <= FEA_R(1.0E-8) * (h * h * h)) StopForElement(screen, "NON-POSITIVE DETERMINATE FOR ELEM", elementNumber);
 
   // 4. Inverse from the cofactors, then the global derivatives
   //    dN_a/dx_i = sum over m of Jinv(i, m) * dN_a/dxi_m.
-  float Jinv[3][3];
+  Real Jinv[3][3];
   for (int i = 0; i < 3; ++i) {
     const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
     for (int m = 0; m < 3; ++m) {
@@ -140,43 +140,43 @@ void HexShape(const RealArray& X, float B[6][24], float N[8], float& detJ, float
     }
   }
   for (int a = 0; a < nodeCount; ++a) {
-    float dx[3];
+    Real dx[3];
     for (int i = 0; i < 3; ++i) dx[i] = Jinv[i][0] * dN[0][a] + Jinv[i][1] * dN[1][a] + Jinv[i][2] * dN[2][a];
 
     // 5. Columns 3a-2, 3a-1, 3a of B.
     const int c = 3 * a;
-    B[0][c] = dx[0];  B[0][c + 1] = 0.0f;  B[0][c + 2] = 0.0f;
-    B[1][c] = 0.0f;   B[1][c + 1] = dx[1]; B[1][c + 2] = 0.0f;
-    B[2][c] = 0.0f;   B[2][c + 1] = 0.0f;  B[2][c + 2] = dx[2];
-    B[3][c] = dx[1];  B[3][c + 1] = dx[0]; B[3][c + 2] = 0.0f;
-    B[4][c] = 0.0f;   B[4][c + 1] = dx[2]; B[4][c + 2] = dx[1];
-    B[5][c] = dx[2];  B[5][c + 1] = 0.0f;  B[5][c + 2] = dx[0];
+    B[0][c] = dx[0];  B[0][c + 1] = FEA_R(0.0);  B[0][c + 2] = FEA_R(0.0);
+    B[1][c] = FEA_R(0.0);   B[1][c + 1] = dx[1]; B[1][c + 2] = FEA_R(0.0);
+    B[2][c] = FEA_R(0.0);   B[2][c + 1] = FEA_R(0.0);  B[2][c + 2] = dx[2];
+    B[3][c] = dx[1];  B[3][c + 1] = dx[0]; B[3][c + 2] = FEA_R(0.0);
+    B[4][c] = FEA_R(0.0);   B[4][c + 1] = dx[2]; B[4][c + 2] = dx[1];
+    B[5][c] = dx[2];  B[5][c + 1] = FEA_R(0.0);  B[5][c + 2] = dx[0];
   }
 }
 
-void PrincipalStress3D(const float sigma[6], float result[6]) {
-  const float sx = sigma[0], sy = sigma[1], sz = sigma[2];
-  const float txy = sigma[3], tyz = sigma[4], txz = sigma[5];
-  float S1, S2, S3;
-  if (std::fabs(txy) <= 0.001f && std::fabs(tyz) <= 0.001f && std::fabs(txz) <= 0.001f) {
+void PrincipalStress3D(const Real sigma[6], Real result[6]) {
+  const Real sx = sigma[0], sy = sigma[1], sz = sigma[2];
+  const Real txy = sigma[3], tyz = sigma[4], txz = sigma[5];
+  Real S1, S2, S3;
+  if (std::fabs(txy) <= FEA_R(0.001) && std::fabs(tyz) <= FEA_R(0.001) && std::fabs(txz) <= FEA_R(0.001)) {
     S1 = sx;
     S2 = sy;
     S3 = sz;
   } else {
     // Invariants, then the roots of the characteristic cubic by the
     // trigonometric solution.
-    const float I1 = sx + sy + sz;
-    const float I2 = sx * sy + (sx + sy) * sz - txy * txy - tyz * tyz - txz * txz;
-    const float I3 = sx * sy * sz + 2.0f * txy * txz * tyz - sx * (tyz * tyz) - sy * (txz * txz) - sz * (txy * txy);
-    const float k1 = -I1, k2 = I2, k3 = -I3;
-    const float p = (3.0f * k2 - k1 * k1) / 3.0f;
-    const float q = (2.0f * (k1 * k1 * k1) - 9.0f * k1 * k2 + 27.0f * k3) / 27.0f;
-    const float r = std::clamp(q / 2.0f * std::sqrt(std::fabs(27.0f / (p * p * p))), -1.0f, 1.0f);
-    const float phi = std::acos(r);
-    const float m = std::sqrt(-p / 3.0f);
-    S1 = -2.0f * m * std::cos(phi / 3.0f) - k1 / 3.0f;
-    S2 = -2.0f * m * std::cos(phi / 3.0f + 2.0943952f) - k1 / 3.0f;
-    S3 = -2.0f * m * std::cos(phi / 3.0f + 4.1887903f) - k1 / 3.0f;
+    const Real I1 = sx + sy + sz;
+    const Real I2 = sx * sy + (sx + sy) * sz - txy * txy - tyz * tyz - txz * txz;
+    const Real I3 = sx * sy * sz + FEA_R(2.0) * txy * txz * tyz - sx * (tyz * tyz) - sy * (txz * txz) - sz * (txy * txy);
+    const Real k1 = -I1, k2 = I2, k3 = -I3;
+    const Real p = (FEA_R(3.0) * k2 - k1 * k1) / FEA_R(3.0);
+    const Real q = (FEA_R(2.0) * (k1 * k1 * k1) - FEA_R(9.0) * k1 * k2 + FEA_R(27.0) * k3) / FEA_R(27.0);
+    const Real r = std::clamp(q / FEA_R(2.0) * std::sqrt(std::fabs(FEA_R(27.0) / (p * p * p))), -FEA_R(1.0), FEA_R(1.0));
+    const Real phi = std::acos(r);
+    const Real m = std::sqrt(-p / FEA_R(3.0));
+    S1 = -FEA_R(2.0) * m * std::cos(phi / FEA_R(3.0)) - k1 / FEA_R(3.0);
+    S2 = -FEA_R(2.0) * m * std::cos(phi / FEA_R(3.0) + FEA_R(2.0943952)) - k1 / FEA_R(3.0);
+    S3 = -FEA_R(2.0) * m * std::cos(phi / FEA_R(3.0) + FEA_R(4.1887903)) - k1 / FEA_R(3.0);
   }
   result[0] = S1;
   result[1] = S2;
@@ -214,7 +214,7 @@ void SolidElement3D::RequireTranslationDofs(const ElementArguments& a) const {
 
 void SolidElement3D::SetElasticity(const RealArray& materialRow) {
   for (auto& row : D_) {
-    for (float& d : row) d = 0.0f;
+    for (Real& d : row) d = FEA_R(0.0);
   }
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) D_[i][j] = i == j ? materialRow(7) : materialRow(8);
@@ -235,10 +235,10 @@ void SolidElement3D::FormStiffness(ElementArguments& a) {
       for (int k = 0; k < n; ++k) {
         HexShape(a.elementCoordinates, B_, N_, detJ_, G(n, i), G(n, j), G(n, k), shared_.currentElement.number,
                  a.ndm, nodeCount, *shared_.screen);
-        const float w = W(n, i) * W(n, j) * W(n, k) * detJ_;
+        const Real w = W(n, i) * W(n, j) * W(n, k) * detJ_;
         for (int ca = 1; ca <= dofs; ++ca) {
           for (int m = 0; m < 6; ++m) {
-            DB_[m] = 0.0f;
+            DB_[m] = FEA_R(0.0);
             for (int l = 0; l < 6; ++l) DB_[m] += D_[m][l] * B_[l][ca - 1];
           }
           for (int cb = ca; cb <= dofs; ++cb) {
@@ -257,27 +257,27 @@ void SolidElement3D::FormStiffness(ElementArguments& a) {
 
 // ALPHA times the mean temperature of the nodes whose connectivity entry is
 // non-zero: the thermal strain removed from the normal strains.
-float SolidElement3D::ThermalStrain(const ElementArguments& a, int nodeCount) const {
-  float sum = 0.0f;
+Real SolidElement3D::ThermalStrain(const ElementArguments& a, int nodeCount) const {
+  Real sum = FEA_R(0.0);
   int count = 0;
   for (int node = 1; node <= nodeCount; ++node) {
     if (a.elementConnectivity(node) == 0) continue;
     sum += a.elementTemperatures(node);
     ++count;
   }
-  const float Tavg = count > 0 ? sum / static_cast<float>(count) : 0.0f;
+  const Real Tavg = count > 0 ? sum / static_cast<Real>(count) : FEA_R(0.0);
   return a.materialRow(4) * Tavg;
 }
 
 // HexShape at the point, the mechanical strain eps = B U - thermal strain,
 // and the stress sigma = D eps.
-void SolidElement3D::StressAtPoint(const ElementArguments& a, float xi, float eta, float zeta, int nodeCount,
-                                   float thermalStrain) {
+void SolidElement3D::StressAtPoint(const ElementArguments& a, Real xi, Real eta, Real zeta, int nodeCount,
+                                   Real thermalStrain) {
   HexShape(a.elementCoordinates, B_, N_, detJ_, xi, eta, zeta, shared_.currentElement.number, a.ndm, nodeCount,
            *shared_.screen);
   const RealArray& U = a.elementDisplacements;
   for (int m = 0; m < 6; ++m) {
-    eps_[m] = 0.0f;
+    eps_[m] = FEA_R(0.0);
     for (int node = 1; node <= nodeCount; ++node) {
       const int c = 3 * (node - 1);
       eps_[m] += B_[m][c] * U(1, node) + B_[m][c + 1] * U(2, node) + B_[m][c + 2] * U(3, node);
@@ -285,7 +285,7 @@ void SolidElement3D::StressAtPoint(const ElementArguments& a, float xi, float et
   }
   for (int m = 0; m < 3; ++m) eps_[m] -= thermalStrain;
   for (int m = 0; m < 6; ++m) {
-    sigma_[m] = 0.0f;
+    sigma_[m] = FEA_R(0.0);
     for (int l = 0; l < 6; ++l) sigma_[m] += D_[m][l] * eps_[l];
   }
 }
@@ -295,17 +295,17 @@ void SolidElement3D::FormResidual(ElementArguments& a) {
   const int dofs = 3 * nodeCount;
   const int n = StressOrder(a.propertyRow(3));
   SetElasticity(a.materialRow);
-  const float thermalStrain = ThermalStrain(a, nodeCount);
+  const Real thermalStrain = ThermalStrain(a, nodeCount);
   // Gravity acts along axis 1, 2 or 3 only; any other direction means none.
   const int gd = shared_.currentElement.gravityDirection;
   const bool gravity = gd >= 1 && gd <= 3;
-  const float dens = a.materialRow(3);
-  const float g = shared_.currentElement.gravityMagnitude;
+  const Real dens = a.materialRow(3);
+  const Real g = shared_.currentElement.gravityMagnitude;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
       for (int k = 0; k < n; ++k) {
         StressAtPoint(a, G(n, i), G(n, j), G(n, k), nodeCount, thermalStrain);
-        const float w = W(n, i) * W(n, j) * W(n, k) * detJ_;
+        const Real w = W(n, i) * W(n, j) * W(n, k) * detJ_;
         for (int b = 1; b <= dofs; ++b) a.elementVector(Row(b, a.ndf)) -= ColumnDot(B_, b, sigma_) * w;
         if (gravity) {
           for (int node = 1; node <= nodeCount; ++node) {
@@ -326,55 +326,55 @@ void SolidElement3D::ApplyFacePressures(ElementArguments& a) {
     StopForElement(shared_, "SOLID FACE LOADS NEED 8 NODES PER ELEMENT, ELEM");
   }
   for (int f = 1; f <= 6; ++f) {
-    const float q = a.elementFaceLoads(f);
-    if (q != 0.0f) FacePressure(a, kFaceCorners[f - 1], q);
+    const Real q = a.elementFaceLoads(f);
+    if (q != FEA_R(0.0)) FacePressure(a, kFaceCorners[f - 1], q);
   }
 }
 
 // Shares the pressure q of one face among its corners by area, and pushes
 // each share against the outward unit normal.
-void SolidElement3D::FacePressure(ElementArguments& a, const int corner[4], float q) {
+void SolidElement3D::FacePressure(ElementArguments& a, const int corner[4], Real q) {
   const RealArray& X = a.elementCoordinates;
   const int c1 = corner[0], c2 = corner[1], c3 = corner[2], c4 = corner[3];
-  const float e12 = EdgeLength(X, c1, c2, a.ndm);
-  const float e23 = EdgeLength(X, c2, c3, a.ndm);
-  const float e34 = EdgeLength(X, c3, c4, a.ndm);
-  const float e41 = EdgeLength(X, c4, c1, a.ndm);
+  const Real e12 = EdgeLength(X, c1, c2, a.ndm);
+  const Real e23 = EdgeLength(X, c2, c3, a.ndm);
+  const Real e34 = EdgeLength(X, c3, c4, a.ndm);
+  const Real e41 = EdgeLength(X, c4, c1, a.ndm);
 
   // A collapsed edge makes the face a triangle whose corners take a third each.
-  float share[4];
+  Real share[4];
   int first = c1, second = c2, reference = c4;
   if (e12 <= kCollapsedEdge) {
-    const float F = HeronArea(e23, e34, e41) / 3.0f * q;
-    share[0] = F, share[1] = 0.0f, share[2] = F, share[3] = F;
+    const Real F = HeronArea(e23, e34, e41) / FEA_R(3.0) * q;
+    share[0] = F, share[1] = FEA_R(0.0), share[2] = F, share[3] = F;
     second = c3;
   } else if (e23 <= kCollapsedEdge) {
-    const float F = HeronArea(e12, e34, e41) / 3.0f * q;
-    share[0] = F, share[1] = F, share[2] = 0.0f, share[3] = F;
+    const Real F = HeronArea(e12, e34, e41) / FEA_R(3.0) * q;
+    share[0] = F, share[1] = F, share[2] = FEA_R(0.0), share[3] = F;
   } else if (e34 <= kCollapsedEdge) {
-    const float F = HeronArea(e12, e23, e41) / 3.0f * q;
-    share[0] = F, share[1] = F, share[2] = F, share[3] = 0.0f;
+    const Real F = HeronArea(e12, e23, e41) / FEA_R(3.0) * q;
+    share[0] = F, share[1] = F, share[2] = F, share[3] = FEA_R(0.0);
     reference = c3;
   } else if (e41 <= kCollapsedEdge) {
-    const float F = HeronArea(e12, e23, e34) / 3.0f * q;
-    share[0] = F, share[1] = F, share[2] = F, share[3] = 0.0f;
+    const Real F = HeronArea(e12, e23, e34) / FEA_R(3.0) * q;
+    share[0] = F, share[1] = F, share[2] = F, share[3] = FEA_R(0.0);
     reference = c3;
   } else {
     // Each corner takes half the triangle formed by itself and its two neighbours.
-    const float d13 = EdgeLength(X, c1, c3, a.ndm);
-    const float d24 = EdgeLength(X, c2, c4, a.ndm);
-    share[0] = q * 0.5f * HeronArea(e12, e41, d24);
-    share[1] = q * 0.5f * HeronArea(e12, e23, d13);
-    share[2] = q * 0.5f * HeronArea(e23, e34, d24);
-    share[3] = q * 0.5f * HeronArea(e34, e41, d13);
+    const Real d13 = EdgeLength(X, c1, c3, a.ndm);
+    const Real d24 = EdgeLength(X, c2, c4, a.ndm);
+    share[0] = q * FEA_R(0.5) * HeronArea(e12, e41, d24);
+    share[1] = q * FEA_R(0.5) * HeronArea(e12, e23, d13);
+    share[2] = q * FEA_R(0.5) * HeronArea(e23, e34, d24);
+    share[3] = q * FEA_R(0.5) * HeronArea(e34, e41, d13);
   }
 
   // The unit normal is the local z axis of the frame first -> second with
   // the reference corner on its positive y side.
-  float V[3] = {0.0f, 0.0f, 0.0f};
+  Real V[3] = {FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)};
   for (int r = 1; r <= 3 && r <= a.ndm; ++r) V[r - 1] = X(r, reference);
-  float T[3][3];
-  float L = 0.0f;
+  Real T[3][3];
+  Real L = FEA_R(0.0);
   LocalFrame(X, T, L, first, second, a.ndm, V);
   for (int k = 0; k < 4; ++k) {
     for (int i = 1; i <= 3; ++i) a.elementVector((corner[k] - 1) * a.ndf + i) -= T[2][i - 1] * share[k];
@@ -385,10 +385,10 @@ void SolidElement3D::ReportStresses(ElementArguments& a) {
   const int nodeCount = NodeCount();
   const int n = StressOrder(a.propertyRow(3));
   SetElasticity(a.materialRow);
-  const float thermalStrain = ThermalStrain(a, nodeCount);
-  if (n == 3 && a.propertyRow(4) == 0.0f) {
+  const Real thermalStrain = ThermalStrain(a, nodeCount);
+  if (n == 3 && a.propertyRow(4) == FEA_R(0.0)) {
     // The element centre only.
-    StressAtPoint(a, 0.0f, 0.0f, 0.0f, nodeCount, thermalStrain);
+    StressAtPoint(a, FEA_R(0.0), FEA_R(0.0), FEA_R(0.0), nodeCount, thermalStrain);
     PrincipalStress3D(sigma_, principal_);
     PrintPoint();
     RecordCentreStress(a, nodeCount, thermalStrain);
@@ -408,9 +408,9 @@ void SolidElement3D::ReportStresses(ElementArguments& a) {
 
 // The stress at the element centre, for the result files (only while they
 // collect results); the stress order is that of sigma_: xx, yy, zz, xy, yz, xz.
-void SolidElement3D::RecordCentreStress(const ElementArguments& a, int nodeCount, float thermalStrain) {
+void SolidElement3D::RecordCentreStress(const ElementArguments& a, int nodeCount, Real thermalStrain) {
   if (shared_.results == nullptr) return;
-  StressAtPoint(a, 0.0f, 0.0f, 0.0f, nodeCount, thermalStrain);
+  StressAtPoint(a, FEA_R(0.0), FEA_R(0.0), FEA_R(0.0), nodeCount, thermalStrain);
   shared_.results->recordStress(shared_.currentElement.number, sigma_);
 }
 

@@ -4,6 +4,7 @@
 // Gauss-Legendre integration of selectable order, thermal strain, gravity
 // body force and uniform pressure on any of its six faces. ReportStresses
 // prints stresses, principal values and strains at integration points.
+#include "core/model/Real.hpp"
 #include "core/run/LineRecords.hpp"
 #include "core/solution/ElementInterface.hpp"
 
@@ -15,14 +16,14 @@ namespace fea {
 // (xi, eta, zeta). X holds ndm rows per node column; the Jacobian sums over
 // the nodeCount present nodes. A determinant that is not positive relative
 // to the element's size writes the refusal on the screen and stops the run.
-void HexShape(const RealArray& X, float B[6][24], float N[8], float& detJ, float xi, float eta, float zeta,
+void HexShape(const RealArray& X, Real B[6][24], Real N[8], Real& detJ, Real xi, Real eta, Real zeta,
               int elementNumber, int ndm, int nodeCount, LineSink& screen);
 
 // Principal stresses of sigma = (sx, sy, sz, txy, tyz, txz). result =
 // (S1, S2, S3, S12, S23, S31): S1 the smallest, S2 the largest, S3 the
 // intermediate value, then |S1 - S2|, |S2 - S3|, |S3 - S1|. Without shear
 // (all three magnitudes <= 0.001) S1, S2, S3 are sx, sy, sz unsorted.
-void PrincipalStress3D(const float sigma[6], float result[6]);
+void PrincipalStress3D(const Real sigma[6], Real result[6]);
 
 class SolidElement3D {
  public:
@@ -37,23 +38,23 @@ class SolidElement3D {
   void RequireTranslationDofs(const ElementArguments& a) const;
   void SetElasticity(const RealArray& materialRow);
   int NodeCount() const;
-  float ThermalStrain(const ElementArguments& a, int nodeCount) const;
-  void StressAtPoint(const ElementArguments& a, float xi, float eta, float zeta, int nodeCount,
-                     float thermalStrain);
+  Real ThermalStrain(const ElementArguments& a, int nodeCount) const;
+  void StressAtPoint(const ElementArguments& a, Real xi, Real eta, Real zeta, int nodeCount,
+                     Real thermalStrain);
   void PrintPoint();
-  void RecordCentreStress(const ElementArguments& a, int nodeCount, float thermalStrain);
+  void RecordCentreStress(const ElementArguments& a, int nodeCount, Real thermalStrain);
   void ApplyFacePressures(ElementArguments& a);
-  void FacePressure(ElementArguments& a, const int corner[4], float q);
+  void FacePressure(ElementArguments& a, const int corner[4], Real q);
 
   SharedRecords& shared_;
-  float D_[6][6] = {};      // elasticity matrix
-  float B_[6][24] = {};     // strain-displacement matrix of the current point
-  float N_[8] = {};         // shape functions of the current point
-  float detJ_ = 0.0f;       // Jacobian determinant of the current point
-  float DB_[6] = {};        // D times one column of B
-  float eps_[6] = {};       // mechanical strain of the current point
-  float sigma_[6] = {};     // stress of the current point
-  float principal_[6] = {}; // S1, S2, S3, S12, S23, S31
+  Real D_[6][6] = {};      // elasticity matrix
+  Real B_[6][24] = {};     // strain-displacement matrix of the current point
+  Real N_[8] = {};         // shape functions of the current point
+  Real detJ_ = FEA_R(0.0);       // Jacobian determinant of the current point
+  Real DB_[6] = {};        // D times one column of B
+  Real eps_[6] = {};       // mechanical strain of the current point
+  Real sigma_[6] = {};     // stress of the current point
+  Real principal_[6] = {}; // S1, S2, S3, S12, S23, S31
 };
 
 }  // namespace fea

@@ -8,11 +8,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/run/PrecisionSetting.hpp"
 #include "core/solution/SolverSettings.hpp"
 #include "tests/support/GeneratedMeshes.hpp"
 #include "tests/support/ProgramProcess.hpp"
@@ -87,11 +90,14 @@ class ScopedSetting {
 
 const char* Program(int dimension) { return dimension == 3 ? ANALYSIS3D_PATH : ANALYSIS2D_PATH; }
 
+// A run with the solver (null: the profile solver, in double precision,
+// which the sparse back-end implies).
 ProcessRun RunWithSolver(const char* solver, int dimension, const std::string& model,
                          const std::string& storageWords = "4000000") {
   const ScopedSetting choice(kSolverSettingName, solver);
   const ScopedSetting threads(kThreadsSettingName, nullptr);
-  return RunProgramProcess(Program(dimension), model, storageWords, "1700000000");
+  const std::optional<std::string> precision = solver == nullptr ? std::optional<std::string>("double") : std::nullopt;
+  return RunProgramProcess(Program(dimension), model, storageWords, "1700000000", precision);
 }
 
 // The listing as records (the control character first).
@@ -119,45 +125,67 @@ double EnergyOf(const AnalysisResult& r) {
 }
 
 // Two listings alike record by record: the same texts, and every number
-// within `relative` of the largest magnitude of its record (a value left at
-// rounding level by one solver is then as good as its rounding-level twin),
-// or within the half unit of its fourth printed digit.
+// within `relative` of the largest magnitude in its column on its page, or
+// within the half unit of its fourth printed digit. A column that holds
+// only rounding noise (a shear stress of a patch test) is compared against
+// 1e-10 of the page's largest number: noise on both sides, of any sign.
 void ExpectSameListing(const std::string& a, const std::string& b, double relative, const std::string& what) {
+  struct Record {
+    std::string text;
+    std::vector<std::string> words;
+    std::vector<double> numbers;  // NaN for a word that is not a number
+  };
   auto records = [](const std::string& text) {
-    std::vector<std::string> out;
+    std::vector<Record> out;
     std::istringstream in(text);
-    std::string record;
-    while (std::getline(in, record)) out.push_back(record);
+    for (std::string line; std::getline(in, line);) {
+      Record r;
+      r.text = line;
+      r.words.push_back(line.substr(0, 1));  // the control character
+      std::istringstream words(line.size() > 1 ? line.substr(1) : std::string());
+      for (std::string w; words >> w;) r.words.push_back(w);
+      for (const std::string& w : r.words) {
+        char* end = nullptr;
+        const double v = std::strtod(w.c_str(), &end);
+        r.numbers.push_back(end != w.c_str() && *end == '\0' ? v : std::nan(""));
+      }
+      out.push_back(r);
+    }
     return out;
   };
-  const std::vector<std::string> ra = records(a), rb = records(b);
+  const std::vector<Record> ra = records(a), rb = records(b);
   ASSERT_EQ(ra.size(), rb.size()) << what;
   int wrong = 0;
-  for (std::size_t k = 0; k < ra.size(); ++k) {
-    std::istringstream ta(ra[k]), tb(rb[k]);
-    std::vector<std::string> wa, wb;
-    for (std::string w; ta >> w;) wa.push_back(w);
-    for (std::string w; tb >> w;) wb.push_back(w);
-    if (wa.size() != wb.size()) {
-      if (++wrong <= 5) ADD_FAILURE() << what << " record " << k << ":\n" << ra[k] << "\n" << rb[k];
-      continue;
+  for (std::size_t page = 0; page < ra.size();) {
+    std::size_t next = page + 1;
+    while (next < ra.size() && ra[next].words[0] != "1") ++next;
+    std::vector<double> scale;
+    double pageScale = 0.0;
+    for (std::size_t k = page; k < next; ++k) {
+      const Record& r = ra[k];
+      if (scale.size() < r.numbers.size()) scale.resize(r.numbers.size(), 0.0);
+      for (std::size_t i = 0; i < r.numbers.size(); ++i) {
+        if (std::isnan(r.numbers[i])) continue;
+        scale[i] = std::max(scale[i], std::fabs(r.numbers[i]));
+        pageScale = std::max(pageScale, std::fabs(r.numbers[i]));
+      }
     }
-    double scale = 0.0;
-    std::vector<double> na(wa.size()), nb(wb.size());
-    std::vector<bool> numeric(wa.size());
-    for (std::size_t i = 0; i < wa.size(); ++i) {
-      char* endA = nullptr;
-      char* endB = nullptr;
-      na[i] = std::strtod(wa[i].c_str(), &endA);
-      nb[i] = std::strtod(wb[i].c_str(), &endB);
-      numeric[i] = *endA == '\0' && *endB == '\0' && endA != wa[i].c_str();
-      if (numeric[i]) scale = std::max(scale, std::fabs(na[i]));
+    for (std::size_t k = page; k < next; ++k) {
+      const Record &x = ra[k], &y = rb[k];
+      bool same = x.words.size() == y.words.size();
+      for (std::size_t i = 0; same && i < x.words.size(); ++i) {
+        if (std::isnan(x.numbers[i]) || std::isnan(y.numbers[i])) {
+          same = x.words[i] == y.words[i];
+        } else {
+          same = std::fabs(x.numbers[i] - y.numbers[i]) <=
+                 relative * scale[i] + 1e-10 * pageScale + 5e-4 * std::fabs(x.numbers[i]);
+        }
+      }
+      if (!same && ++wrong <= 5) {
+        ADD_FAILURE() << what << " record " << k << ":\n" << x.text << "\n" << y.text;
+      }
     }
-    for (std::size_t i = 0; i < wa.size(); ++i) {
-      const bool same = numeric[i] ? std::fabs(na[i] - nb[i]) <= relative * scale + 5e-4 * std::fabs(na[i])
-                                   : wa[i] == wb[i];
-      if (!same && ++wrong <= 5) ADD_FAILURE() << what << " record " << k << ":\n" << ra[k] << "\n" << rb[k];
-    }
+    page = next;
   }
   EXPECT_EQ(wrong, 0) << what;
 }
@@ -176,8 +204,8 @@ TEST(SparseSolverRun, RefusesUnknownAndContradictorySettingsWithStatusOne) {
     EXPECT_FALSE(run.wroteListing());
   }
   {
-    const ScopedSetting single(kPrecisionSettingName, "single");
-    const ProcessRun run = RunWithSolver("sparse", 3, model);
+    const ScopedSetting choice(kSolverSettingName, "sparse");
+    const ProcessRun run = RunProgramProcess(Program(3), model, std::nullopt, std::nullopt, "single");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("ANALYSIS_SOLVER=sparse is refused"), std::string::npos) << run.err;
     EXPECT_FALSE(run.wroteListing());
@@ -266,7 +294,7 @@ TEST(SparseSolverRun, EquationsNoElementReachesKeepTheirRightHandSide) {
   const ProcessRun sparse = RunWithSolver("sparse", 3, model);
   ASSERT_EQ(profile.status, 0);
   ASSERT_EQ(sparse.status, 0) << sparse.out;
-  ExpectSameListing(sparse.listing(), profile.listing(), 1e-5, "springs and a lone node");
+  ExpectSameListing(sparse.listing(), profile.listing(), 1e-6, "springs and a lone node");
   const auto rows = DisplacementSections(Records(sparse), 4);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][3][5], 7.0) << "node 4, y: its load";
@@ -282,7 +310,7 @@ TEST(SparseSolverRun, AFloatingBodyShowsItsSixNullPivots) {
   REQUIRE_SPARSE();
   GeneratedMesh m = SolidBar(2, 2, 2, false);
   m.restraints.clear();
-  for (int e = 1; e <= 4; ++e) m.loadedFaces.push_back({e, 2});  // the faces z = 0, pulled the other way
+  for (int e = 1; e <= 4; ++e) m.loadedFaces.push_back({e, 6});  // the faces z = 0, pulled the other way
   const ProcessRun run = RunWithSolver("sparse", 3, m.Text());
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(ScreenHas(run, "ZERO PIVOTS SKIPPED:       6")) << run.out;
@@ -308,7 +336,7 @@ TEST(SparseSolverRun, GapIterationsGiveTheProfileListing) {
     const ProcessRun profile = RunWithSolver(nullptr, c.dimension, text.str());
     const ProcessRun sparse = RunWithSolver("sparse", c.dimension, text.str());
     ASSERT_EQ(sparse.status, 0) << sparse.out;
-    ExpectSameListing(sparse.listing(), profile.listing(), 1e-5, c.example);
+    ExpectSameListing(sparse.listing(), profile.listing(), 1e-6, c.example);
     EXPECT_NE(sparse.out.find("NONCONVERGED  GAPS"), std::string::npos);
   }
 }
@@ -335,6 +363,37 @@ TEST(SparseSolverRun, StorageCheckCountsTheMatrixAndThePredictedFactors) {
   EXPECT_EQ(t.findContaining("NODAL DISPLACEMENT SOLUTION"), -1);
   const ProcessRun exact = RunWithSolver("sparse", 3, m.Text(), std::to_string(required));
   EXPECT_EQ(exact.status, 0);
+}
+
+// Every worked example: the sparse back-end and the double-precision profile
+// solver print the same listing (numbers to 1e-6 of their column's scale).
+TEST(SparseSolverRun, EveryExampleGivesTheDoubleProfileListing) {
+  REQUIRE_SPARSE();
+  const std::filesystem::path examples = std::filesystem::path(TEST_MODELS_DIR) / ".." / ".." / "examples";
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+    if (entry.path().extension() != ".dat") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    // The dimension is the fifth control count, on the lines behind the title.
+    std::istringstream counts(text.str().substr(text.str().find('\n') + 1));
+    std::string word;
+    for (int k = 0; k < 5 && counts >> word;) {
+      for (char& c : word) c = c == ',' ? ' ' : c;
+      std::istringstream parts(word);
+      for (std::string part; k < 5 && parts >> part;) ++k;
+    }
+    const int dimension = std::atoi(word.c_str()) == 2 ? 2 : 3;
+    const ProcessRun profile = RunWithSolver(nullptr, dimension, text.str());
+    const ProcessRun sparse = RunWithSolver("sparse", dimension, text.str());
+    const std::string name = entry.path().filename().string();
+    ASSERT_EQ(profile.status, 0) << name;
+    ASSERT_EQ(sparse.status, 0) << name << sparse.out;
+    ExpectSameListing(sparse.listing(), profile.listing(), 1e-6, name);
+    ++count;
+  }
+  EXPECT_GT(count, 10);
 }
 
 }  // namespace

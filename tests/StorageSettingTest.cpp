@@ -165,8 +165,9 @@ TEST(StorageSettingPrograms, RefusedValuesStopBeforeTheBannerWithStatusOne) {
   }
 }
 
-// The working area on the banner (4 bytes a word, 5 positions) and the
-// storage checks' MEMORY AVAIL: (8 positions) show the chosen size.
+// The working area on the banner (4 bytes a word, 5 positions, widened for a
+// larger value) and the storage checks' MEMORY AVAIL: (8 positions) show the
+// chosen size.
 TEST(StorageSettingPrograms, BannerAndStorageChecksShowTheChosenSize) {
   const struct {
     std::optional<std::string> setting;
@@ -175,7 +176,7 @@ TEST(StorageSettingPrograms, BannerAndStorageChecksShowTheChosenSize) {
   } cases[] = {
       {std::nullopt, "64000", "   16000"}, {std::string(), "64000", "   16000"},  {std::string("16000"), "64000", "   16000"},
       {std::string("20000"), "80000", "   20000"}, {std::string("24999"), "99996", "   24999"},
-      {std::string("25000"), "*****", "   25000"}, {std::string("1000000"), "*****", " 1000000"},
+      {std::string("25000"), "100000", "   25000"}, {std::string("1000000"), "4000000", " 1000000"},
   };
   for (const char* program : kPrograms) {
     for (const auto& c : cases) {
@@ -194,7 +195,7 @@ TEST(StorageSettingPrograms, BannerAndStorageChecksShowTheChosenSize) {
 TEST(StorageSettingPrograms, AvailableWordsBeyondEightDigitsFillTheFieldWithAsterisks) {
   const ProcessRun run = RunProgramProcess(ANALYSIS3D_PATH, SmallModel(3), std::string("100000000"));
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_EQ(Count(run.out, "  WORKING AREA: ***** BYTES  "), 1);
+  EXPECT_EQ(Count(run.out, "  WORKING AREA: 400000000 BYTES  "), 1);
   EXPECT_EQ(Count(run.out, "MEMORY AVAIL:********\r\n"), 2) << run.out;
 }
 

@@ -21,8 +21,8 @@ std::string WithoutBlanks(std::string_view text) {
   return out;
 }
 
-bool ToFloat(const std::string& text, float& value) {
-  float v = 0.0f;
+bool ToFloat(const std::string& text, Real& value) {
+  Real v = FEA_R(0.0);
   const char* first = text.data();
   if (!text.empty() && text[0] == '+') ++first;
   const auto [end, error] = std::from_chars(first, text.data() + text.size(), v);
@@ -77,7 +77,7 @@ bool ParseInteger(std::string_view text, std::int32_t& value) {
   return true;
 }
 
-bool ParseReal(std::string_view text, float& value) {
+bool ParseReal(std::string_view text, Real& value) {
   RealParts p;
   if (!SplitReal(text, p)) return false;
   std::string normal = p.sign + (p.whole.empty() ? "0" : p.whole) + "." + p.fraction;
@@ -95,11 +95,11 @@ bool ReadFixedInteger(std::string_view line, int firstColumn, int lastColumn, st
   return ParseInteger(field, value);
 }
 
-bool ReadFixedReal(std::string_view line, int firstColumn, int lastColumn, int impliedDecimals, float& value) {
+bool ReadFixedReal(std::string_view line, int firstColumn, int lastColumn, int impliedDecimals, Real& value) {
   const std::size_t from = static_cast<std::size_t>(firstColumn - 1);
   const std::string field = from < line.size() ? WithoutBlanks(line.substr(from, static_cast<std::size_t>(lastColumn - firstColumn + 1))) : std::string();
   if (field.empty() || field == "+" || field == "-") {
-    value = 0.0f;
+    value = FEA_R(0.0);
     return true;
   }
   RealParts p;
@@ -231,7 +231,7 @@ void ListRead::integer(std::int32_t& item) {
   if (!ParseInteger(text, item)) fail(Quoted(text), "an integer");
 }
 
-void ListRead::real(float& item) {
+void ListRead::real(Real& item) {
   std::string text;
   if (nextItem(text) != Kind::Value) return;
   if (!ParseReal(text, item)) fail(Quoted(text), "a real number");

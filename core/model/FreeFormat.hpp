@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "core/model/ModelFile.hpp"
+#include "core/model/Real.hpp"
 
 namespace fea {
 
@@ -27,7 +28,7 @@ class ListRead {
   static ListRead SingleLine(ModelFile& file, std::string statement);
   // Each call fills one item, unless the list has ended (slash) or the item is null.
   void integer(std::int32_t& item);
-  void real(float& item);
+  void real(Real& item);
   // Reads the first line of the list (when no item has been read yet);
   // false at the end of the file. Used where the end of file is not an error.
   bool begin();
@@ -54,12 +55,12 @@ class ListRead {
 
 // Parses a whole free-format token as an integer or a real; false if it is not one.
 bool ParseInteger(std::string_view text, std::int32_t& value);
-bool ParseReal(std::string_view text, float& value);
+bool ParseReal(std::string_view text, Real& value);
 
 // Fixed-column fields, columns counted from 1 and both ends included.
 // A field past the end of the line is blank. False when the text is not a number.
 bool ReadFixedInteger(std::string_view line, int firstColumn, int lastColumn, std::int32_t& value);
-bool ReadFixedReal(std::string_view line, int firstColumn, int lastColumn, int impliedDecimals, float& value);
+bool ReadFixedReal(std::string_view line, int firstColumn, int lastColumn, int impliedDecimals, Real& value);
 
 // The text in double quotes, as the input error report shows what it found.
 std::string Quoted(std::string_view text);

@@ -101,7 +101,7 @@ void InputEcho::forceHeading() {
   listing_.write(Line().blanks(6).text("NODE").blanks(6).text("DOF").blanks(6).text("FORCE"));
 }
 
-void InputEcho::nodalValue(std::int32_t n, std::int32_t dof, float value) {
+void InputEcho::nodalValue(std::int32_t n, std::int32_t dof, Real value) {
   listing_.write(Line().integer(n, 10).integer(dof, 8).blanks(4).general(value, 14, 7));
 }
 
@@ -110,7 +110,7 @@ void InputEcho::temperatureHeading() {
   listing_.write(Line().blanks(6).text("NODE").blanks(6).text("TEMP"));
 }
 
-void InputEcho::temperature(std::int32_t n, float value) {
+void InputEcho::temperature(std::int32_t n, Real value) {
   listing_.write(Line().integer(n, 10).blanks(2).general(value, 14, 7));
 }
 
@@ -119,7 +119,7 @@ void InputEcho::elementLoadHeading() {
   listing_.write(Line().blanks(6).text("ELEM").blanks(5).text("FACE").blanks(6).text("VALUE"));
 }
 
-void InputEcho::elementLoad(std::int32_t e, std::int32_t face, float value) {
+void InputEcho::elementLoad(std::int32_t e, std::int32_t face, Real value) {
   listing_.write(Line().integer(e, 10).integer(face, 8).blanks(4).general(value, 14, 7));
 }
 

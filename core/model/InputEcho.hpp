@@ -25,11 +25,11 @@ class InputEcho {
   void property(std::int32_t p, const RealArray& column);
   void boundaryHeading();
   void forceHeading();
-  void nodalValue(std::int32_t n, std::int32_t dof, float value);  // BOUN and FORC entries
+  void nodalValue(std::int32_t n, std::int32_t dof, Real value);  // BOUN and FORC entries
   void temperatureHeading();
-  void temperature(std::int32_t n, float value);
+  void temperature(std::int32_t n, Real value);
   void elementLoadHeading();
-  void elementLoad(std::int32_t e, std::int32_t face, float value);
+  void elementLoad(std::int32_t e, std::int32_t face, Real value);
   void coupledHeading();
   void coupledSet(std::int32_t setCount, const std::int32_t entries[24]);
 

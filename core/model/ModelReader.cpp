@@ -59,9 +59,9 @@ void ModelReader::clearTables() {
   for (int n = 1; n <= control_.nodeCount; ++n) {
     for (int j = 1; j <= nf; ++j) {
       a_.dofTable(j, n) = 0;
-      a_.nodalLoadTable(j, n) = 0.0f;
+      a_.nodalLoadTable(j, n) = FEA_R(0.0);
     }
-    a_.nodalTemperatures(n) = 0.0f;
+    a_.nodalTemperatures(n) = FEA_R(0.0);
   }
   shared_.currentElement.gravityDirection = 0;
   shared_.coupledDofs = CoupledDofTable{};
@@ -70,7 +70,7 @@ void ModelReader::clearTables() {
   shared_.gapStatus.changes = 0;
   shared_.gapStatus.status.assign(static_cast<std::size_t>(control_.elementCount), 0);
   for (int e = 1; e <= control_.elementCount; ++e) {
-    for (int f = 1; f <= 6; ++f) a_.faceLoadTable(f, e) = 0.0f;
+    for (int f = 1; f <= 6; ++f) a_.faceLoadTable(f, e) = FEA_R(0.0);
     a_.elementLoadFlags(e) = 0;
   }
 }
@@ -156,21 +156,21 @@ void ModelReader::readMaterials() {
     read.integer(m);
     if (m <= 0) {
       // The end line is read as a whole material line before it ends the block.
-      float rest[4] = {};
-      for (float& value : rest) read.real(value);
+      Real rest[4] = {};
+      for (Real& value : rest) read.real(value);
       return;
     }
     requireRange("MATE", "material", m, 1, control_.materialCount);
     const RealArray d = a_.materialTable.column(m);
     for (int i = 1; i <= 4; ++i) read.real(d(i));
     if (echoOn_) echo_.material(m, d);
-    const float E = d(1), nu = d(2);
-    d(5) = E / (1.0f + nu) / (1.0f - nu);
+    const Real E = d(1), nu = d(2);
+    d(5) = E / (FEA_R(1.0) + nu) / (FEA_R(1.0) - nu);
     d(6) = nu * d(5);
-    d(7) = E * (1.0f - nu) / (1.0f + nu) / (1.0f - 2.0f * nu);
-    d(8) = nu * d(7) / (1.0f - nu);
-    d(9) = E / (2.0f * (1.0f + nu));
-    d(10) = 0.0f;
+    d(7) = E * (FEA_R(1.0) - nu) / (FEA_R(1.0) + nu) / (FEA_R(1.0) - FEA_R(2.0) * nu);
+    d(8) = nu * d(7) / (FEA_R(1.0) - nu);
+    d(9) = E / (FEA_R(2.0) * (FEA_R(1.0) + nu));
+    d(10) = FEA_R(0.0);
   }
 }
 
@@ -181,8 +181,8 @@ void ModelReader::readProperties() {
     std::int32_t p = 0;
     read.integer(p);
     if (p <= 0) {
-      float rest[10] = {};
-      for (float& value : rest) read.real(value);
+      Real rest[10] = {};
+      for (Real& value : rest) read.real(value);
       return;
     }
     requireRange("PROP", "property set", p, 1, control_.propertySetCount);
@@ -195,7 +195,7 @@ void ModelReader::readProperties() {
 void ModelReader::readBoundaries() {
   if (echoOn_) echo_.boundaryHeading();
   std::int32_t n = 0, j = 0;
-  float value = 0.0f;
+  Real value = FEA_R(0.0);
   for (;;) {
     ListRead read(file_, "BOUN data");
     read.integer(n);
@@ -212,7 +212,7 @@ void ModelReader::readBoundaries() {
 void ModelReader::readForces() {
   if (echoOn_) echo_.forceHeading();
   std::int32_t n = 0, j = 0;
-  float value = 0.0f;
+  Real value = FEA_R(0.0);
   for (;;) {
     ListRead read(file_, "FORC data");
     read.integer(n);
@@ -229,7 +229,7 @@ void ModelReader::readForces() {
 void ModelReader::readTemperatures() {
   if (echoOn_) echo_.temperatureHeading();
   std::int32_t n = 0;
-  float value = 0.0f;
+  Real value = FEA_R(0.0);
   for (;;) {
     ListRead read(file_, "TEMP data");
     read.integer(n);
@@ -244,7 +244,7 @@ void ModelReader::readTemperatures() {
 void ModelReader::readElementLoads() {
   if (echoOn_) echo_.elementLoadHeading();
   std::int32_t e = 0, f = 0;
-  float value = 0.0f;
+  Real value = FEA_R(0.0);
   for (;;) {
     ListRead read(file_, "ELOA data");
     read.integer(e);
@@ -259,7 +259,7 @@ void ModelReader::readElementLoads() {
     // unloaded face cannot switch off the element's real loads.
     std::int32_t loaded = 0;
     for (int k = 1; k <= 6; ++k) {
-      if (a_.faceLoadTable(k, e) != 0.0f) ++loaded;
+      if (a_.faceLoadTable(k, e) != FEA_R(0.0)) ++loaded;
     }
     a_.elementLoadFlags(e) = loaded;
   }
@@ -270,7 +270,7 @@ void ModelReader::readGravity() {
   std::string line;
   file_.next(line);
   std::int32_t direction = 0;
-  float magnitude = 0.0f;
+  Real magnitude = FEA_R(0.0);
   if (!ReadFixedInteger(line, 11, 15, direction)) {
     ReportInputError(file_.lineNumber(), "GRAV (direction, columns 11-15)", Quoted(line.size() > 10 ? std::string_view(line).substr(10, 5) : std::string_view()), "an integer");
   }
@@ -314,11 +314,11 @@ void ModelReader::initialGapStatuses() {
     ++k;
     const std::int32_t p = column(nenx + 2);
     if (p < 1 || p > control_.propertySetCount) continue;
-    const float entry = a_.propertyTable(4, p);
-    const std::int32_t code = std::fabs(entry) < 2147483647.0f ? static_cast<std::int32_t>(entry) : -1;
+    const Real entry = a_.propertyTable(4, p);
+    const std::int32_t code = std::fabs(entry) < FEA_R(2147483647.0) ? static_cast<std::int32_t>(entry) : -1;
     if (code == 1) gaps.at(k) = 1;
     else if (code == 2) gaps.at(k) = 2;
-    else if (code == 0) gaps.at(k) = a_.propertyTable(2, p) <= 0.0f ? 2 : 1;
+    else if (code == 0) gaps.at(k) = a_.propertyTable(2, p) <= FEA_R(0.0) ? 2 : 1;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "core/model/WorkingArea.hpp"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #if defined(FEA_CHECKED_ARRAYS)
@@ -25,8 +26,9 @@ void ReportEntryOutsideView(long offset, long extent, long rows) {
 }
 #endif
 
+// count words: all-zero bits are the real 0.0 in either precision.
 void WorkingArea::ClearReals(int base, int count) {
-  for (int k = 0; k < count; ++k) at(base + k)->r = 0.0f;
+  if (count > 0) std::memset(static_cast<void*>(at(base)), 0, static_cast<std::size_t>(count) * sizeof(Word));
 }
 
 void WorkingArea::ClearIntegers(int base, int count) {

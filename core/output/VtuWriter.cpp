@@ -10,7 +10,7 @@ namespace {
 
 // Nine significant digits give back the same single-precision value; a
 // value that is not finite is written as nan.
-std::string Real(float value) {
+std::string RealText(float value) {
   if (!std::isfinite(value)) return "nan";
   if (value == 0.0f) return "0";  // also for -0
   char text[32];
@@ -39,7 +39,7 @@ class Writer {
     open("Float32", name, components, componentNames);
     for (std::size_t i = 0; i < count; ++i) {
       out_ << "         ";
-      for (int k = 0; k < components; ++k) out_ << ' ' << Real(value(i, k));
+      for (int k = 0; k < components; ++k) out_ << ' ' << RealText(value(i, k));
       out_ << '\n';
     }
     close();
@@ -133,7 +133,7 @@ void WriteVtu(std::ostream& out, const ResultModel& model) {
   out << "  <UnstructuredGrid>\n";
   out << "    <FieldData>\n";
   out << "      <DataArray type=\"Float32\" Name=\"LoadFactor\" NumberOfTuples=\"1\" format=\"ascii\">"
-      << Real(model.loadFactor) << "</DataArray>\n";
+      << RealText(model.loadFactor) << "</DataArray>\n";
   out << "    </FieldData>\n";
   out << "    <Piece NumberOfPoints=\"" << model.coordinates.size() << "\" NumberOfCells=\"" << model.elements.size()
       << "\">\n";

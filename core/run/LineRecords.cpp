@@ -14,9 +14,9 @@ Line& Line::blanks(int n) {
 }
 Line& Line::integer(long long value, int w) { return text(FormatInteger(value, w)); }
 Line& Line::integer(long long value, int w, int m) { return text(FormatInteger(value, w, m)); }
-Line& Line::fixed(float value, int w, int d) { return text(FormatFixed(value, w, d)); }
-Line& Line::exponent(float value, int w, int d) { return text(FormatExponent(value, w, d)); }
-Line& Line::general(float value, int w, int d) { return text(FormatGeneral(value, w, d)); }
+Line& Line::fixed(double value, int w, int d) { return text(FormatFixed(value, w, d)); }
+Line& Line::exponent(double value, int w, int d) { return text(FormatExponent(value, w, d)); }
+Line& Line::general(double value, int w, int d) { return text(FormatGeneral(value, w, d)); }
 
 void LineSink::line(char control, std::string_view text) {
   std::string r(1, control);

@@ -20,9 +20,9 @@ class Line {
   Line& blanks(int n);
   Line& integer(long long value, int w);
   Line& integer(long long value, int w, int m);
-  Line& fixed(float value, int w, int d);
-  Line& exponent(float value, int w, int d);
-  Line& general(float value, int w, int d);
+  Line& fixed(double value, int w, int d);
+  Line& exponent(double value, int w, int d);
+  Line& general(double value, int w, int d);
   const std::string& str() const { return text_; }
 
  private:

@@ -86,7 +86,7 @@ std::string FormatInteger(long long value, int w, int m) {
   return Fit((negative ? "-" : "") + digits, w);
 }
 
-std::string FormatFixed(float value, int w, int d) {
+std::string FormatFixed(double value, int w, int d) {
   if (!std::isfinite(value)) return NonFinite(value, w);
   const Decimal exact = ExactDecimal(std::fabs(value));
   const Decimal r = RoundTo(exact, exact.exponent + d);
@@ -98,7 +98,7 @@ std::string FormatFixed(float value, int w, int d) {
   return Fit(text, w);
 }
 
-std::string FormatExponent(float value, int w, int d) {
+std::string FormatExponent(double value, int w, int d) {
   if (!std::isfinite(value)) return NonFinite(value, w);
   const Decimal r = RoundTo(ExactDecimal(std::fabs(value)), d);
   std::string text = value < 0.0f ? "-." : ".";
@@ -116,7 +116,7 @@ std::string FormatExponent(float value, int w, int d) {
   return Fit(text, w);
 }
 
-std::string FormatGeneral(float value, int w, int d) {
+std::string FormatGeneral(double value, int w, int d) {
   if (!std::isfinite(value)) return NonFinite(value, w);
   const Decimal r = RoundTo(ExactDecimal(std::fabs(value)), d);
   if (!r.digits.empty() && r.exponent >= 0 && r.exponent <= d) {

@@ -8,12 +8,12 @@ namespace fea {
 // Integer of width w with at least m digits (zero-filled to m digits).
 std::string FormatInteger(long long value, int w, int m = 1);
 // Fixed form w.d, rounded; no zero before the point when the magnitude is below 1.
-std::string FormatFixed(float value, int w, int d);
+std::string FormatFixed(double value, int w, int d);
 // Exponent form w.d: optional minus, point, d digits, E, sign, two digits.
-std::string FormatExponent(float value, int w, int d);
+std::string FormatExponent(double value, int w, int d);
 // General form w.d: fixed in w-4 positions plus 4 blanks when the value,
 // rounded to d significant digits, is 0.x times 10^k with 0 <= k <= d;
 // otherwise the exponent form. Zero takes the exponent branch.
-std::string FormatGeneral(float value, int w, int d);
+std::string FormatGeneral(double value, int w, int d);
 
 }  // namespace fea

@@ -1,5 +1,7 @@
 #include "core/run/RunDriver.hpp"
 
+#include <algorithm>
+
 #include <istream>
 #include <new>
 #include <ostream>
@@ -55,7 +57,10 @@ void ShowBanner(const ProgramProfile& profile, LineSink& screen, std::int32_t st
   screen.write(Line('+').blanks(27).text(profile.bannerTitle));
   SetAttribute(screen, 36);
   CursorTo(screen, 8, 2);
-  screen.write(Line('+').blanks(25).text("  WORKING AREA: ").integer(4LL * storageLimit, 5).text(" BYTES  "));
+  // The field of five places widens for an enlarged working area.
+  const long long bytes = 4LL * storageLimit;
+  const int width = std::max(5, static_cast<int>(std::to_string(bytes).size()));
+  screen.write(Line('+').blanks(25).text("  WORKING AREA: ").integer(bytes, width).text(" BYTES  "));
   SetAttribute(screen, 33);
   SetAttribute(screen, 44);
   CursorTo(screen, 24, 2);

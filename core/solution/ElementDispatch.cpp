@@ -13,9 +13,9 @@ void CheckElementType(const SharedRecords& shared) {
 
 void ClearElementArrays(ElementArguments& a) {
   if (a.operation < 3) return;
-  for (int i = 1; i <= a.nst; ++i) a.elementVector(i) = 0.0f;
+  for (int i = 1; i <= a.nst; ++i) a.elementVector(i) = FEA_R(0.0);
   for (int j = 1; j <= a.nst; ++j) {
-    for (int i = 1; i <= a.nst; ++i) a.elementMatrix(i, j) = 0.0f;
+    for (int i = 1; i <= a.nst; ++i) a.elementMatrix(i, j) = FEA_R(0.0);
   }
 }
 

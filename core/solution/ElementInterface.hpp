@@ -46,7 +46,7 @@ struct CurrentElement {
   std::int32_t material = 0;
   std::int32_t propertySet = 0;
   std::int32_t gravityDirection = 0;  // 0 = no gravity
-  float gravityMagnitude = 0.0f;
+  Real gravityMagnitude = FEA_R(0.0);
 };
 
 // Open (1) or closed (2) status of every gap element, in element order.
@@ -75,9 +75,9 @@ struct SharedRecords {
   GapStatusTable gapStatus;
   CoupledDofTable coupledDofs;
   ClockRecord clock;
-  float loadFactor = 1.0f;
-  float analysisTime = 0.0f;
-  float strainEnergyIncrement = 0.0f;
+  Real loadFactor = FEA_R(1.0);
+  Real analysisTime = FEA_R(0.0);
+  Real strainEnergyIncrement = FEA_R(0.0);
   std::string title;  // the model file's first line, 80 characters
   LineSink* listing = nullptr;
   LineSink* screen = nullptr;

@@ -21,17 +21,17 @@ void Gather(AnalysisRun& run, const IntArray& column, LoopFlags flags) {
       for (int j = 1; j <= nf; ++j) {
         const std::int32_t k = std::abs(a.dofTable(j, node));
         // The reserved second block carries no meaning for any element; it is kept at zero.
-        a.elementDisplacements(j, nen + i) = 0.0f;
+        a.elementDisplacements(j, nen + i) = FEA_R(0.0);
         a.elementDisplacements(j, i) = k > 0 ? a.totalDisplacements(k) : a.nodalLoadTable(j, node) * run.shared.loadFactor;
         a.elementEquations(j, i) = flags.globalNumbering ? (node - 1) * nf + j : k;
       }
     } else {
-      a.elementTemperatures(i) = 0.0f;
-      for (int d = 1; d <= nd; ++d) a.elementCoordinates(d, i) = 0.0f;
+      a.elementTemperatures(i) = FEA_R(0.0);
+      for (int d = 1; d <= nd; ++d) a.elementCoordinates(d, i) = FEA_R(0.0);
       for (int j = 1; j <= nf; ++j) {
         a.elementEquations(j, i) = 0;
-        a.elementDisplacements(j, i) = 0.0f;
-        a.elementDisplacements(j, nen + i) = 0.0f;
+        a.elementDisplacements(j, i) = FEA_R(0.0);
+        a.elementDisplacements(j, nen + i) = FEA_R(0.0);
       }
     }
   }

@@ -8,35 +8,37 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/model/Real.hpp"
+
 namespace fea {
 
 struct ElementResult {
   bool hasAxialForce = false;
-  float axialForce = 0.0f;
+  Real axialForce = FEA_R(0.0);
   // Member end forces in member axes: FX, FY, FZ, MX, MY, MZ of end A (node 1) and end B (node 2).
   bool hasEndForces = false;
-  float endA[6] = {};
-  float endB[6] = {};
+  Real endA[6] = {};
+  Real endB[6] = {};
   // Symmetric stress tensor in global axes: xx, yy, zz, xy, yz, xz.
   bool hasStress = false;
-  float stress[6] = {};
+  Real stress[6] = {};
   // Gap: status 1 open, 2 closed (0 for every other element), gap value and force.
   std::int32_t gapStatus = 0;
-  float gap = 0.0f;
-  float gapForce = 0.0f;
+  Real gap = FEA_R(0.0);
+  Real gapForce = FEA_R(0.0);
 };
 
 class ElementResults {
  public:
   explicit ElementResults(std::int32_t elementCount);
 
-  void recordAxialForce(std::int32_t element, float force);
-  void recordEndForces(std::int32_t element, const float endA[6], const float endB[6]);
-  void recordStress(std::int32_t element, const float stress[6]);
+  void recordAxialForce(std::int32_t element, Real force);
+  void recordEndForces(std::int32_t element, const Real endA[6], const Real endB[6]);
+  void recordStress(std::int32_t element, const Real stress[6]);
   // A plane stress state (sx, sy, sxy) given in the local axes whose unit
   // vectors are the rows of T, turned to global axes.
-  void recordLocalPlaneStress(std::int32_t element, const float T[3][3], const float local[3]);
-  void recordGap(std::int32_t element, std::int32_t status, float gap, float force);
+  void recordLocalPlaneStress(std::int32_t element, const Real T[3][3], const Real local[3]);
+  void recordGap(std::int32_t element, std::int32_t status, Real gap, Real force);
 
   std::int32_t count() const { return static_cast<std::int32_t>(results_.size()); }
   // The result of element n, 1..count().

@@ -10,16 +10,18 @@ namespace fea {
 // products do not depend on the sum and run ahead of it, so the loop takes
 // one add latency per term, the least such a chain allows; unrolling or
 // vectorising the products does not shorten it.
-float DotProduct(const Word* u, const Word* v, std::int32_t n) {
-  float sum = 0.0f;
-  for (std::int32_t i = 0; i < n; ++i) sum = sum + u[i].r * v[i].r;
+Real DotProduct(const Word* u, const Word* v, std::int32_t n) {
+  const Real* x = RealsAt(u);
+  const Real* y = RealsAt(v);
+  Real sum = FEA_R(0.0);
+  for (std::int32_t i = 0; i < n; ++i) sum = sum + x[i] * y[i];
   return sum;
 }
 
 namespace {
 
 // The word of entry i of a 1-based view: the start of a run for DotProduct.
-const Word* At(RealArray x, std::int32_t i) { return x.words() + (i - 1); }
+const Word* At(RealArray x, std::int32_t i) { return x.words() + (i - 1) * kWordsPerReal; }
 
 }  // namespace
 
@@ -31,8 +33,8 @@ const Word* At(RealArray x, std::int32_t i) { return x.words() + (i - 1); }
 // would divide: entries referring to it stay unscaled and do not reduce their
 // diagonal, and its equation keeps its reduced right-hand side.
 void ProfileSolver(RealArray a, RealArray b, IntArray P, std::int32_t neq, bool factor, bool solve,
-                   float& strainEnergyIncrement) {
-  strainEnergyIncrement = 0.0f;
+                   Real& strainEnergyIncrement) {
+  strainEnergyIncrement = FEA_R(0.0);
 
   // Factorisation and forward reduction, column by column.
   {
@@ -61,9 +63,9 @@ void ProfileSolver(RealArray a, RealArray b, IntArray P, std::int32_t neq, bool 
       // the diagonal takes the product with the value before scaling.
       if (factor && jh >= 2) {
         for (std::int32_t i = jr + 1; i <= jd - 1; ++i) {
-          const float piv = a(P(j - jd + i));  // pivot of the entry's row
-          if (piv != 0.0f) {
-            const float g = a(i) / piv;
+          const Real piv = a(P(j - jd + i));  // pivot of the entry's row
+          if (piv != FEA_R(0.0)) {
+            const Real g = a(i) / piv;
             a(jd) = a(jd) - g * a(i);
             a(i) = g;
           }
@@ -82,8 +84,8 @@ void ProfileSolver(RealArray a, RealArray b, IntArray P, std::int32_t neq, bool 
   // Divide by the pivots; the energy sums piv * b(i)^2 with the divided b(i),
   // so a zero pivot adds nothing.
   for (std::int32_t i = 1; i <= neq; ++i) {
-    const float piv = a(P(i));
-    if (piv != 0.0f) b(i) = b(i) / piv;
+    const Real piv = a(P(i));
+    if (piv != FEA_R(0.0)) b(i) = b(i) / piv;
     strainEnergyIncrement = strainEnergyIncrement + piv * b(i) * b(i);
   }
 
@@ -91,7 +93,7 @@ void ProfileSolver(RealArray a, RealArray b, IntArray P, std::int32_t neq, bool 
   // column j is removed from every row stored above its diagonal, U(i, j)
   // lying at position jd - (j - i).
   for (std::int32_t j = neq; j >= 2; --j) {
-    const float bj = b(j);
+    const Real bj = b(j);
     const std::int32_t jd = P(j);
     const std::int32_t jr = P(j - 1);
     if (jd - jr > 1) {
@@ -99,7 +101,7 @@ void ProfileSolver(RealArray a, RealArray b, IntArray P, std::int32_t neq, bool 
     }
   }
 
-  strainEnergyIncrement = 0.5f * strainEnergyIncrement;
+  strainEnergyIncrement = FEA_R(0.5) * strainEnergyIncrement;
 }
 
 }  // namespace fea

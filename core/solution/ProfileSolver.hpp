@@ -9,12 +9,12 @@ namespace fea {
 
 // Sum of u(i) * v(i), i = 1..n, the running sum rounded to single precision
 // after every term; 0.0 when n < 1. u and v point at the first terms.
-float DotProduct(const Word* u, const Word* v, std::int32_t n);
+Real DotProduct(const Word* u, const Word* v, std::int32_t n);
 
 // a: the profile matrix (ProfilePointers(neq) words); b: the right-hand side
 // (neq words), replaced by the solution when solving; P: ProfilePointers.
 // Sets strainEnergyIncrement (0.0 unless solving).
 void ProfileSolver(RealArray a, RealArray b, IntArray P, std::int32_t neq, bool factor, bool solve,
-                   float& strainEnergyIncrement);
+                   Real& strainEnergyIncrement);
 
 }  // namespace fea

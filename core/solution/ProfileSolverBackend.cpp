@@ -1,5 +1,6 @@
 #include "core/solution/ProfileSolverBackend.hpp"
 
+#include "core/model/Real.hpp"
 #include "core/solution/ElementLoop.hpp"
 #include "core/solution/ProfileSolver.hpp"
 #include "core/solution/SparseSolverBackend.hpp"
@@ -14,7 +15,7 @@ void ProfileSolverBackend::Place(AnalysisRun& run, std::int32_t& firstFree) {
 }
 
 void ProfileSolverBackend::ClearMatrix(AnalysisRun& run) {
-  for (int k = 1; k <= run.control.profileLength; ++k) run.arrays.profileMatrix(k) = 0.0f;
+  for (int k = 1; k <= run.control.profileLength; ++k) run.arrays.profileMatrix(k) = FEA_R(0.0);
 }
 
 void ProfileSolverBackend::AssembleMatrix(AnalysisRun& run, const RealArray& elementMatrix,

@@ -57,7 +57,7 @@ void DisplacementListing(AnalysisRun& run, std::int32_t iteration) {
       line.blanks(4).integer(n, 5);
       for (int i = 1; i <= nd; ++i) line.blanks(1).general(a.nodeCoordinates(i, n), 12, 4);
       for (int i = 1; i <= nf; ++i) {
-        float value = a.nodalLoadTable(i, n) * run.shared.loadFactor;
+        Real value = a.nodalLoadTable(i, n) * run.shared.loadFactor;
         const std::int32_t k = std::abs(a.dofTable(i, n));
         if (k > 0) value = a.totalDisplacements(k);
         line.blanks(1).general(value, 12, 4);
@@ -75,7 +75,7 @@ void ReactionListing(AnalysisRun& run) {
   const ModelControl& c = run.control;
   RealArray force = run.arrays.forceVector;
   const int nn = c.nodeCount, nf = c.dofPerNode;
-  std::vector<float> sum(static_cast<std::size_t>(nf), 0.0f), absSum(static_cast<std::size_t>(nf), 0.0f);
+  std::vector<Real> sum(static_cast<std::size_t>(nf), FEA_R(0.0)), absSum(static_cast<std::size_t>(nf), FEA_R(0.0));
   for (int s = 1; s <= nn; s += kNodesPerPage) {
     WritePageHeader(out, run.shared.title);
     out.write(Line(' ').blanks(4).text("NODAL REACTIONS"));
@@ -102,7 +102,7 @@ void ReactionListing(AnalysisRun& run) {
           line.blanks(10);
         }
         const int j = (n - 1) * nf + i;
-        const float r = -force(j);
+        const Real r = -force(j);
         force(j) = r;
         sum[static_cast<std::size_t>(i - 1)] += r;
         absSum[static_cast<std::size_t>(i - 1)] += std::fabs(r);
@@ -114,12 +114,12 @@ void ReactionListing(AnalysisRun& run) {
   out.empty();
   Line sums(' ');
   sums.blanks(6).text("SUM");
-  for (float v : sum) sums.exponent(v, 13, 4);
+  for (Real v : sum) sums.exponent(v, 13, 4);
   out.write(sums);
   out.empty();
   Line absSums(' ');
   absSums.blanks(2).text("ABS SUM");
-  for (float v : absSum) absSums.exponent(v, 13, 4);
+  for (Real v : absSum) absSums.exponent(v, 13, 4);
   out.write(absSums);
 }
 

@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 25> kKeywords = {
 struct CommandLine {
   std::string text;
   std::string keyword;
-  float field[8] = {};
+  Real field[8] = {};
 };
 
 // False at the end of the file or when a numeric field cannot be read.
@@ -41,9 +41,9 @@ int KeywordNumber(const std::string& keyword) {
   return 0;
 }
 
-void LoadCommand(AnalysisRun& run, SolutionState& state, float firstField) {
+void LoadCommand(AnalysisRun& run, SolutionState& state, Real firstField) {
   NodalLoadVector(run);
-  if (firstField == 0.0f) ElementLoop(run, FormResidual, {false, true, false});
+  if (firstField == FEA_R(0.0)) ElementLoop(run, FormResidual, {false, true, false});
   state.loadFormed = true;
 }
 
@@ -52,7 +52,7 @@ void DispCommand(AnalysisRun& run, SolutionState& state) {
   DisplacementListing(run, 1);
 }
 
-void PropCommand(AnalysisRun& run, float factor) {
+void PropCommand(AnalysisRun& run, Real factor) {
   run.shared.loadFactor = factor;
   run.screen.write(Line(' ').text("Proportional load factor: ").general(factor, 15, 5));
 }
@@ -84,7 +84,7 @@ void NodalLoadVector(AnalysisRun& run) {
   // its slaves all carry their loads (an assignment would keep only the last).
   const ModelArrays& a = run.arrays;
   const int count = run.control.dofPerNode * run.control.nodeCount;
-  for (int k = 1; k <= run.control.equationCount; ++k) a.forceVector(k) = 0.0f;
+  for (int k = 1; k <= run.control.equationCount; ++k) a.forceVector(k) = FEA_R(0.0);
   for (int i = 1; i <= count; ++i) {
     const std::int32_t k = a.dofTable(i);
     if (k > 0) a.forceVector(k) += a.nodalLoadTable(i) * run.shared.loadFactor;
@@ -103,7 +103,7 @@ void SolveEquations(AnalysisRun& run, SolutionState& state) {
 
 void ComputeReactions(AnalysisRun& run) {
   const int count = run.control.dofPerNode * run.control.nodeCount;
-  for (int k = 1; k <= count; ++k) run.arrays.forceVector(k) = 0.0f;
+  for (int k = 1; k <= count; ++k) run.arrays.forceVector(k) = FEA_R(0.0);
   ElementLoop(run, FormResidual, {false, true, true});
   ReactionListing(run);
 }

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "core/run/PrecisionSetting.hpp"
+
 namespace fea {
 namespace {
 

@@ -10,7 +10,6 @@ namespace fea {
 
 inline constexpr const char* kSolverSettingName = "ANALYSIS_SOLVER";
 inline constexpr const char* kThreadsSettingName = "ANALYSIS_THREADS";
-inline constexpr const char* kPrecisionSettingName = "ANALYSIS_PRECISION";
 
 enum class SolverKind { Profile, Sparse };
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/model/ArrayLayout.hpp"
+#include "core/model/Real.hpp"
 #include "core/run/Stop.hpp"
 
 #if defined(FEA_MUMPS_MPI)
@@ -406,7 +407,7 @@ void SparseSolverBackend::Factor(AnalysisRun& run) {
 
 void SparseSolverBackend::Solve(AnalysisRun& run, bool factor, bool solve) {
   const ModelArrays& a = run.arrays;
-  run.shared.strainEnergyIncrement = 0.0f;
+  run.shared.strainEnergyIncrement = FEA_R(0.0);
   const MUMPS_INT n = s_.size();
   if (n > 0 && (factor || (solve && !factored_))) Factor(run);
   if (!solve || n == 0) return;
@@ -424,9 +425,9 @@ void SparseSolverBackend::Solve(AnalysisRun& run, bool factor, bool solve) {
     const std::int32_t k = s_.equationOf[static_cast<std::size_t>(i)];
     const double x = rhs_[static_cast<std::size_t>(i) - 1];
     if (!nullPivot_[static_cast<std::size_t>(i)]) energy += static_cast<double>(a.forceVector(k)) * x;
-    a.forceVector(k) = static_cast<float>(x);
+    a.forceVector(k) = static_cast<Real>(x);
   }
-  run.shared.strainEnergyIncrement = static_cast<float>(0.5 * energy);
+  run.shared.strainEnergyIncrement = static_cast<Real>(0.5 * energy);
 }
 
 void SparseSolverBackend::Fail(AnalysisRun& run, const char* phase) {

@@ -80,11 +80,11 @@ void StaticSolution(AnalysisRun& run, SolutionState& state) {
   const std::int32_t displacementInterval = p.value[2] == 0 ? n + 1 : p.value[2];
   const std::int32_t stressInterval = p.value[3] == 0 ? n + 1 : p.value[3];
   const std::int32_t reactionInterval = p.value[4] == 0 ? n + 1 : p.value[4];
-  const bool ramp = run.shared.loadFactor == 0.0f;
+  const bool ramp = run.shared.loadFactor == FEA_R(0.0);
 
   ModelArrays& a = run.arrays;
-  for (int k = 1; k <= run.control.equationCount; ++k) a.totalDisplacements(k) = 0.0f;
-  for (int k = 1; k <= state.nodalDofCount; ++k) a.forceVector(k) = 0.0f;
+  for (int k = 1; k <= run.control.equationCount; ++k) a.totalDisplacements(k) = FEA_R(0.0);
+  for (int k = 1; k <= state.nodalDofCount; ++k) a.forceVector(k) = FEA_R(0.0);
 
   for (std::int32_t i = 1; i <= n; ++i) {
     ResetGapPass(run);
@@ -93,7 +93,7 @@ void StaticSolution(AnalysisRun& run, SolutionState& state) {
       TimingLine(run, "STIFFNESS MATRIX CALC FOR ITER", i);
       FormStiffnessMatrix(run, state);
     }
-    if (ramp) run.shared.loadFactor = static_cast<float>(i) / static_cast<float>(n);
+    if (ramp) run.shared.loadFactor = static_cast<Real>(i) / static_cast<Real>(n);
     TimingLine(run, "     LOAD VECTOR CALC FOR ITER", i);
     NodalLoadVector(run);
     ElementLoop(run, FormResidual, {false, true, false});

@@ -10,9 +10,9 @@ std::string GapStatusText(std::int32_t status) {
   return "UNKN" + FormatInteger(status, 2);
 }
 
-GapStatusChange UpdateGapStatus(GapStatusTable& table, float g) {
+GapStatusChange UpdateGapStatus(GapStatusTable& table, Real g) {
   GapStatusChange change;
-  change.newStatus = g > 0.0f ? kGapOpen : kGapClosed;
+  change.newStatus = g > FEA_R(0.0) ? kGapOpen : kGapClosed;
   table.counter += 1;
   const std::int32_t n = table.counter;
   if (n < 1 || static_cast<std::size_t>(n) > table.status.size()) return change;
@@ -22,7 +22,7 @@ GapStatusChange UpdateGapStatus(GapStatusTable& table, float g) {
   return change;
 }
 
-void WriteGapResult(LineSink& listing, const CurrentElement& e, float g, float F, const GapStatusChange& status) {
+void WriteGapResult(LineSink& listing, const CurrentElement& e, Real g, Real F, const GapStatusChange& status) {
   listing.empty();
   listing.empty();
   listing.write(Line(' ').blanks(2).text("ELEM").blanks(6).text("PROP").blanks(4).text("TYPE").blanks(6).text("GAP")

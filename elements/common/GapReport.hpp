@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/model/Real.hpp"
 #include "core/run/LineRecords.hpp"
 #include "core/solution/ElementInterface.hpp"
 
@@ -27,9 +28,9 @@ struct GapStatusChange {
 // status n; a counter beyond the table (a pass whose counter was not reset)
 // has no entry to read or write: its old status shows as unknown and no
 // change is counted, so the table and the count stay intact.
-GapStatusChange UpdateGapStatus(GapStatusTable& table, float g);
+GapStatusChange UpdateGapStatus(GapStatusTable& table, Real g);
 
 // Two blank lines, the heading and the result line of one gap.
-void WriteGapResult(LineSink& listing, const CurrentElement& element, float g, float F, const GapStatusChange& status);
+void WriteGapResult(LineSink& listing, const CurrentElement& element, Real g, Real F, const GapStatusChange& status);
 
 }  // namespace fea

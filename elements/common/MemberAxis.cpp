@@ -6,11 +6,11 @@
 
 namespace fea {
 
-void MemberAxis(const SharedRecords& shared, const RealArray& X, int components, float& L, float v[3]) {
-  float d[3] = {0.0f, 0.0f, 0.0f};
+void MemberAxis(const SharedRecords& shared, const RealArray& X, int components, Real& L, Real v[3]) {
+  Real d[3] = {FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)};
   for (int i = 1; i <= 3 && i <= components; ++i) d[i - 1] = X(i, 2) - X(i, 1);
-  L = std::pow(d[0] * d[0] + d[1] * d[1] + d[2] * d[2], 0.5f);
-  if (L == 0.0f) StopForElement(shared, "COINCIDENT END NODES FOR ELEM");
+  L = std::pow(d[0] * d[0] + d[1] * d[1] + d[2] * d[2], FEA_R(0.5));
+  if (L == FEA_R(0.0)) StopForElement(shared, "COINCIDENT END NODES FOR ELEM");
   for (int i = 0; i < 3; ++i) v[i] = d[i] / L;
 }
 

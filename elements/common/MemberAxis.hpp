@@ -9,6 +9,6 @@ namespace fea {
 // the others count as 0), L = (d . d) raised to the power 0.5 and the unit
 // axis v = d / L. Coincident end nodes leave the axis undefined: the run
 // stops with a screen message naming the element.
-void MemberAxis(const SharedRecords& shared, const RealArray& X, int components, float& L, float v[3]);
+void MemberAxis(const SharedRecords& shared, const RealArray& X, int components, Real& L, Real v[3]);
 
 }  // namespace fea

@@ -28,7 +28,8 @@ bool Named(const std::string& entry, const std::string& name) { return entry.rfi
 
 ProcessRun RunProgramProcess(const std::string& program, const std::string& model,
                              const std::optional<std::string>& storageWords,
-                             const std::optional<std::string>& sourceDateEpoch) {
+                             const std::optional<std::string>& sourceDateEpoch,
+                             const std::optional<std::string>& precision) {
   static int serial = 0;
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                     ("fea-process-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
@@ -42,8 +43,12 @@ ProcessRun RunProgramProcess(const std::string& program, const std::string& mode
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text(*entry);
-    if (!Named(text, "ANALYSIS_STORAGE_WORDS") && !Named(text, "SOURCE_DATE_EPOCH")) environment.push_back(text);
+    if (!Named(text, "ANALYSIS_STORAGE_WORDS") && !Named(text, "SOURCE_DATE_EPOCH") &&
+        !Named(text, "ANALYSIS_PRECISION")) {
+      environment.push_back(text);
+    }
   }
+  if (precision) environment.push_back("ANALYSIS_PRECISION=" + *precision);
   if (storageWords) environment.push_back("ANALYSIS_STORAGE_WORDS=" + *storageWords);
   if (sourceDateEpoch) environment.push_back("SOURCE_DATE_EPOCH=" + *sourceDateEpoch);
   std::vector<char*> envp;

@@ -22,10 +22,12 @@ struct ProcessRun {
 
 // Writes `model` as model.dat into a fresh directory and runs `program`
 // there with the arguments model.dat and model.lst and an empty standard
-// input. The environment is the test's own, except for the two variables
-// given: each is removed when not given and set to the text when given.
+// input. The environment is the test's own, except for the three variables
+// given (ANALYSIS_STORAGE_WORDS, SOURCE_DATE_EPOCH, ANALYSIS_PRECISION): each
+// is removed when not given and set to the text when given.
 ProcessRun RunProgramProcess(const std::string& program, const std::string& model,
                              const std::optional<std::string>& storageWords,
-                             const std::optional<std::string>& sourceDateEpoch = std::nullopt);
+                             const std::optional<std::string>& sourceDateEpoch = std::nullopt,
+                             const std::optional<std::string>& precision = std::nullopt);
 
 }  // namespace fea::test
