@@ -3,7 +3,14 @@
 # parallel MUMPS library is used (a run without an MPI launcher is one rank);
 # without MPI the sequential library; without MUMPS the programs build
 # without the sparse back-end and refuse ANALYSIS_SOLVER=sparse.
-option(WITH_SPARSE_SOLVER "Build the sparse solver back-end when its libraries are found" ON)
+# The sanitizer and fuzzer builds leave it out: the MPI and Fortran libraries
+# are not built with the sanitizers and report their own allocations.
+if(ENABLE_SANITIZERS OR BUILD_FUZZERS)
+  set(SPARSE_SOLVER_DEFAULT OFF)
+else()
+  set(SPARSE_SOLVER_DEFAULT ON)
+endif()
+option(WITH_SPARSE_SOLVER "Build the sparse solver back-end when its libraries are found" ${SPARSE_SOLVER_DEFAULT})
 option(SPARSE_SOLVER_MPI "Use the MPI build of the sparse solver when MPI is found" ON)
 
 set(SPARSE_SOLVER_KIND "none")

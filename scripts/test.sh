@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # python3-vtk9: the result files of PLOT are read back with VTK's own reader.
-bash scripts/ensure-packages.sh clang libclang-rt-dev python3 python3-vtk9
+# MUMPS (MPI and sequential), METIS, OpenBLAS and Open MPI: the sparse solver.
+bash scripts/ensure-packages.sh clang libclang-rt-dev python3 python3-vtk9 \
+  libmumps-dev libmumps-seq-dev libmetis-dev libopenblas-dev libopenmpi-dev openmpi-bin
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=ON >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
