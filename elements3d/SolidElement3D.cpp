@@ -154,6 +154,27 @@ void HexShape(const RealArray& X, Real B[6][24], Real N[8], Real& detJ, Real xi,
   }
 }
 
+namespace {
+
+void PrincipalStressInDouble(const Real sigma[6], Real& S1, Real& S2, Real& S3) {
+  const double sx = sigma[0], sy = sigma[1], sz = sigma[2];
+  const double txy = sigma[3], tyz = sigma[4], txz = sigma[5];
+  const double I1 = sx + sy + sz;
+  const double I2 = sx * sy + (sx + sy) * sz - txy * txy - tyz * tyz - txz * txz;
+  const double I3 = sx * sy * sz + 2.0 * txy * txz * tyz - sx * (tyz * tyz) - sy * (txz * txz) - sz * (txy * txy);
+  const double k1 = -I1, k2 = I2, k3 = -I3;
+  const double p = (3.0 * k2 - k1 * k1) / 3.0;
+  const double q = (2.0 * (k1 * k1 * k1) - 9.0 * k1 * k2 + 27.0 * k3) / 27.0;
+  const double r = p == 0.0 ? 0.0 : std::clamp(q / 2.0 * std::sqrt(std::fabs(27.0 / (p * p * p))), -1.0, 1.0);
+  const double phi = std::acos(r);
+  const double m = std::sqrt(std::fabs(p) / 3.0);
+  S1 = static_cast<Real>(-2.0 * m * std::cos(phi / 3.0) - k1 / 3.0);
+  S2 = static_cast<Real>(-2.0 * m * std::cos(phi / 3.0 + 2.0943951023931953) - k1 / 3.0);
+  S3 = static_cast<Real>(-2.0 * m * std::cos(phi / 3.0 + 4.1887902047863905) - k1 / 3.0);
+}
+
+}  // namespace
+
 void PrincipalStress3D(const Real sigma[6], Real result[6]) {
   const Real sx = sigma[0], sy = sigma[1], sz = sigma[2];
   const Real txy = sigma[3], tyz = sigma[4], txz = sigma[5];
@@ -171,12 +192,20 @@ void PrincipalStress3D(const Real sigma[6], Real result[6]) {
     const Real k1 = -I1, k2 = I2, k3 = -I3;
     const Real p = (FEA_R(3.0) * k2 - k1 * k1) / FEA_R(3.0);
     const Real q = (FEA_R(2.0) * (k1 * k1 * k1) - FEA_R(9.0) * k1 * k2 + FEA_R(27.0) * k3) / FEA_R(27.0);
-    const Real r = std::clamp(q / FEA_R(2.0) * std::sqrt(std::fabs(FEA_R(27.0) / (p * p * p))), -FEA_R(1.0), FEA_R(1.0));
-    const Real phi = std::acos(r);
-    const Real m = std::sqrt(-p / FEA_R(3.0));
-    S1 = -FEA_R(2.0) * m * std::cos(phi / FEA_R(3.0)) - k1 / FEA_R(3.0);
-    S2 = -FEA_R(2.0) * m * std::cos(phi / FEA_R(3.0) + FEA_R(2.0943952)) - k1 / FEA_R(3.0);
-    S3 = -FEA_R(2.0) * m * std::cos(phi / FEA_R(3.0) + FEA_R(4.1887903)) - k1 / FEA_R(3.0);
+    const Real p3 = p * p * p;
+    if (std::isfinite(p3) && p3 != FEA_R(0.0) && std::isfinite(q)) {
+      const Real r = std::clamp(q / FEA_R(2.0) * std::sqrt(std::fabs(FEA_R(27.0) / p3)), -FEA_R(1.0), FEA_R(1.0));
+      const Real phi = std::acos(r);
+      const Real m = std::sqrt(-p / FEA_R(3.0));
+      S1 = -FEA_R(2.0) * m * std::cos(phi / FEA_R(3.0)) - k1 / FEA_R(3.0);
+      S2 = -FEA_R(2.0) * m * std::cos(phi / FEA_R(3.0) + FEA_R(2.0943952)) - k1 / FEA_R(3.0);
+      S3 = -FEA_R(2.0) * m * std::cos(phi / FEA_R(3.0) + FEA_R(4.1887903)) - k1 / FEA_R(3.0);
+    } else {
+      // Stress differences of more than about 5E6 make p cubed overflow in
+      // single precision (and very small ones underflow): the same solution
+      // then runs in double precision, where it cannot.
+      PrincipalStressInDouble(sigma, S1, S2, S3);
+    }
   }
   result[0] = S1;
   result[1] = S2;

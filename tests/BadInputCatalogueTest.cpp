@@ -353,10 +353,17 @@ std::vector<BadInput> NonNumericCases() {
       {"decimal_point_in_the_stat_steps", 3,
        Edit(t, "STAT         1       1       1       1       1", "STAT       1.0"), 1, Channel::Error,
        "STAT (steps, columns 11-18)", "", {}},
-      // an unreadable command line ends the command program quietly: no results follow
+      // a command word with an unreadable field is an input error: no results follow
       {"letter_in_a_command_field", 3,
-       Edit(t, "STAT         1       1       1       1       1", "STAT         one"), 0, Channel::Output, kNormalExit, "",
-       {CoupledEcho()}},
+       Edit(t, "STAT         1       1       1       1       1", "STAT         one"), 1, Channel::Error,
+       "STAT (field 1, columns 11-18): found \"   one\", expected a number", "", {CoupledEcho()}},
+      {"point_alone_in_a_command_field", 3,
+       Edit(t, "STAT         1       1       1       1       1", "PROP           ."), 1, Channel::Error,
+       "PROP (field 1, columns 11-18): found \"     .\", expected a number", "", {CoupledEcho()}},
+      // a note line (no command word) with text in its fields ends the command program quietly
+      {"note_in_the_command_section", 3,
+       Edit(t, "STAT         1       1       1       1       1", "NOTE      load case one"), 0, Channel::Output,
+       kNormalExit, "", {CoupledEcho()}},
   };
 }
 

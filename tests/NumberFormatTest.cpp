@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace fea {
 namespace {
@@ -83,6 +91,271 @@ TEST(NumberFormat, EveryFieldHasItsWidth) {
 TEST(NumberFormat, NonFiniteValuesStayInTheirField) {
   EXPECT_EQ(FormatGeneral(std::nanf(""), 12, 4), "         NaN");
   EXPECT_EQ(FormatExponent(-INFINITY, 13, 4), "    -Infinity");
+}
+
+
+// ---------------------------------------------------------------------------
+// The forms as first built, kept as the reference: the exact decimal
+// expansion by snprintf, rounded half away from zero on its digits, the
+// general form converting twice. For float the expansion has 121 significant
+// digits (every float's expansion has fewer), as the program had it; for
+// double 801, which hold any double's expansion (at most 767 digits).
+
+std::string ReferenceFit(const std::string& text, int w) {
+  if (w <= 0) return std::string();
+  if (static_cast<int>(text.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+  return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
+}
+
+struct ReferenceDecimal {
+  std::string digits;
+  int exponent = 0;
+};
+
+template <typename Real>
+ReferenceDecimal ReferenceExactDecimal(Real magnitude) {
+  ReferenceDecimal d;
+  if (magnitude == Real(0)) return d;
+  static char buffer[1000];
+  std::snprintf(buffer, sizeof buffer, sizeof(Real) == sizeof(float) ? "%.120e" : "%.800e", static_cast<double>(magnitude));
+  std::string text(buffer);
+  const std::size_t e = text.find('e');
+  d.digits.push_back(text[0]);
+  d.digits.append(text.substr(2, e - 2));
+  d.exponent = std::atoi(text.c_str() + e + 1) + 1;
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+  return d;
+}
+
+ReferenceDecimal ReferenceRoundTo(const ReferenceDecimal& d, int keep) {
+  ReferenceDecimal r;
+  if (d.digits.empty() || keep < 0) return r;
+  if (keep == 0) {
+    if (d.digits[0] >= '5') {
+      r.digits.assign(1, '1');
+      r.exponent = d.exponent + 1;
+    }
+    return r;
+  }
+  r.exponent = d.exponent;
+  r.digits = d.digits.substr(0, static_cast<std::size_t>(keep));
+  const bool up = static_cast<int>(d.digits.size()) > keep && d.digits[static_cast<std::size_t>(keep)] >= '5';
+  if (up) {
+    int i = static_cast<int>(r.digits.size()) - 1;
+    while (i >= 0 && r.digits[static_cast<std::size_t>(i)] == '9') r.digits[static_cast<std::size_t>(i--)] = '0';
+    if (i >= 0) {
+      ++r.digits[static_cast<std::size_t>(i)];
+    } else {
+      r.digits.insert(r.digits.begin(), '1');
+      r.digits.pop_back();
+      ++r.exponent;
+    }
+  }
+  while (!r.digits.empty() && r.digits.back() == '0') r.digits.pop_back();
+  if (r.digits.empty()) r.exponent = 0;
+  return r;
+}
+
+char ReferenceDigitAt(const ReferenceDecimal& d, int index) {
+  return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(index)] : '0';
+}
+
+template <typename Real>
+std::string ReferenceNonFinite(Real value, int w) {
+  if (std::isnan(value)) return ReferenceFit("NaN", w);
+  const char* name = w >= 9 ? "Infinity" : "Inf";
+  return ReferenceFit(std::string(value < 0 ? "-" : "+") + name, w);
+}
+
+template <typename Real>
+std::string ReferenceFormatFixed(Real value, int w, int d) {
+  if (!std::isfinite(value)) return ReferenceNonFinite(value, w);
+  const ReferenceDecimal exact = ReferenceExactDecimal(std::fabs(value));
+  const ReferenceDecimal r = ReferenceRoundTo(exact, exact.exponent + d);
+  std::string text = value < Real(0) ? "-" : "";
+  for (int i = 0; i < r.exponent; ++i) text.push_back(ReferenceDigitAt(r, i));
+  if (r.exponent <= 0 && d == 0) text.push_back('0');
+  text.push_back('.');
+  for (int j = 1; j <= d; ++j) text.push_back(ReferenceDigitAt(r, r.exponent - 1 + j));
+  return ReferenceFit(text, w);
+}
+
+template <typename Real>
+std::string ReferenceFormatExponent(Real value, int w, int d) {
+  if (!std::isfinite(value)) return ReferenceNonFinite(value, w);
+  const ReferenceDecimal r = ReferenceRoundTo(ReferenceExactDecimal(std::fabs(value)), d);
+  std::string text = value < Real(0) ? "-." : ".";
+  for (int i = 0; i < d; ++i) text.push_back(ReferenceDigitAt(r, i));
+  const int exponent = r.digits.empty() ? 0 : r.exponent;
+  const int magnitude = std::abs(exponent);
+  if (magnitude <= 99) {
+    text.push_back('E');
+    text.push_back(exponent < 0 ? '-' : '+');
+    text += FormatInteger(magnitude, 2, 2);
+  } else {
+    text.push_back(exponent < 0 ? '-' : '+');
+    text += FormatInteger(magnitude, 3, 3);
+  }
+  return ReferenceFit(text, w);
+}
+
+template <typename Real>
+std::string ReferenceFormatGeneral(Real value, int w, int d) {
+  if (!std::isfinite(value)) return ReferenceNonFinite(value, w);
+  const ReferenceDecimal r = ReferenceRoundTo(ReferenceExactDecimal(std::fabs(value)), d);
+  if (!r.digits.empty() && r.exponent >= 0 && r.exponent <= d) {
+    const std::string fixed = ReferenceFormatFixed(value, w - 4, d - r.exponent);
+    if (fixed.find('*') != std::string::npos) return std::string(static_cast<std::size_t>(w > 0 ? w : 0), '*');
+    return fixed + "    ";
+  }
+  return ReferenceFormatExponent(value, w, d);
+}
+
+struct Field {
+  char form;  // 'F', 'E', 'G'
+  int w, d;
+};
+
+// Every field the listings and the screen use, then the unusual ones: no
+// decimals or digits, fields too narrow for their digits or for the four
+// blanks of the general form, many digits, a negative digit count.
+const Field kFields[] = {
+    {'F', 10, 4}, {'F', 13, 4}, {'F', 8, 2},  {'F', 8, 3},  {'E', 13, 4}, {'E', 13, 5}, {'G', 12, 4},
+    {'G', 12, 5}, {'G', 13, 4}, {'G', 13, 5}, {'G', 14, 7}, {'G', 15, 5}, {'G', 15, 6},
+    {'F', 5, 0},  {'F', 3, 1},  {'F', 45, 12}, {'F', 12, -1}, {'E', 8, 0}, {'E', 6, 1},  {'E', 30, 17},
+    {'G', 10, 0}, {'G', 6, 3},  {'G', 4, 2},   {'G', 3, 1},  {'G', 30, 17}, {'G', 9, 1}, {'E', 130, 110},
+    {'F', 120, 40},
+};
+
+template <typename Real>
+std::string Reference(const Field& f, Real v) {
+  switch (f.form) {
+    case 'F': return ReferenceFormatFixed(v, f.w, f.d);
+    case 'E': return ReferenceFormatExponent(v, f.w, f.d);
+    default: return ReferenceFormatGeneral(v, f.w, f.d);
+  }
+}
+
+std::string Quick(const Field& f, double v) {
+  switch (f.form) {
+    case 'F': return FormatFixed(v, f.w, f.d);
+    case 'E': return FormatExponent(v, f.w, f.d);
+    default: return FormatGeneral(v, f.w, f.d);
+  }
+}
+
+// Values of every class that could take a different branch or rounding:
+// zeros, subnormals, the largest value, powers of ten and their neighbours,
+// the values that round up into the next decade at every digit count used,
+// exact ties (dyadic values whose expansion ends in a 5 at the rounding
+// place), sums of few bits, and random bit patterns over every exponent;
+// each also negative.
+// The sample's size: random patterns, the step between the decades sampled
+// outside 10^-30 .. 10^30 (every decade inside), the carries into the next
+// decade sampled for every digit count up to 17 or only for those of the
+// fields, the step between the binary exponents of the values with few
+// bits, and every how many values also negated.
+struct Sample {
+  int randomCount, decadeStep;
+  bool everyCarry;
+  int bitsExponentStep, negateEvery;
+};
+
+template <typename Real, typename Bits>
+std::vector<Real> ValueClasses(const Sample& sample) {
+  std::vector<Real> v = {Real(0), std::numeric_limits<Real>::denorm_min(), std::numeric_limits<Real>::min(),
+                         std::numeric_limits<Real>::max(), std::nextafter(std::numeric_limits<Real>::min(), Real(0)),
+                         std::numeric_limits<Real>::quiet_NaN(), std::numeric_limits<Real>::infinity()};
+  auto neighbours = [&v](Real x, int n) {
+    Real up = x, down = x;
+    v.push_back(x);
+    for (int k = 0; k < n; ++k) {
+      up = std::nextafter(up, std::numeric_limits<Real>::infinity());
+      down = std::nextafter(down, Real(0));
+      v.push_back(up);
+      v.push_back(down);
+    }
+  };
+  const int maxDecade = std::numeric_limits<Real>::max_exponent10;
+  const int minDecade = std::numeric_limits<Real>::min_exponent10 - std::numeric_limits<Real>::digits10 - 2;
+  for (int k = minDecade; k <= maxDecade; k += (k >= -30 && k < 30) || k + sample.decadeStep > maxDecade ? 1 : sample.decadeStep) {
+    const Real power = static_cast<Real>(std::pow(10.0L, static_cast<long double>(k)));
+    if (power == Real(0) || !std::isfinite(power)) continue;
+    neighbours(power, 3);
+    // 0.99..95 times 10^k for 0 to 17 nines: the carry into the next decade
+    for (int d = 0; d <= 17; ++d) {
+      if (!sample.everyCarry && d > 7 && d != 12 && d != 17) continue;
+      const long double x = (1.0L - 0.5L * std::pow(10.0L, static_cast<long double>(-d))) * std::pow(10.0L, static_cast<long double>(k));
+      const Real r = static_cast<Real>(x);
+      if (r != Real(0) && std::isfinite(r)) neighbours(r, 2);
+    }
+  }
+  // Ties: m * 2^(r - 1) is halfway between multiples of 10^r when m is odd
+  // (and a multiple of 5^r for r > 0).
+  std::mt19937_64 random(20240614);
+  for (int r = -20; r <= 12; ++r) {
+    for (int n = 0; n < 40; ++n) {
+      long double m = static_cast<long double>(2 * (random() % 5000000) + 1);
+      if (r > 0) m *= std::pow(5.0L, static_cast<long double>(r));
+      const Real x = static_cast<Real>(std::ldexp(m, r - 1));
+      if (std::isfinite(x)) v.push_back(x);
+    }
+    v.push_back(static_cast<Real>(std::ldexp(1.0L, r - 1)));
+  }
+  for (double x : {0.125, 0.0625, 2.5, 0.5, 1.5, 12.5, 0.03125, 2500.0, 0.00048828125, 99999.5, 9.5, 0.95, 1234.5}) {
+    v.push_back(static_cast<Real>(x));
+  }
+  // A few set bits: short expansions.
+  for (int e = -60; e <= 60; e += sample.bitsExponentStep) {
+    for (int bits = 1; bits < 64; bits += 2) v.push_back(static_cast<Real>(std::ldexp(static_cast<double>(bits), e)));
+  }
+  // Random bit patterns, spread over every exponent.
+  for (int n = 0; n < sample.randomCount; ++n) {
+    const auto bits = static_cast<Bits>(random());
+    const Real x = std::bit_cast<Real>(bits);
+    v.push_back(x);
+  }
+  const std::size_t positive = v.size();
+  for (std::size_t k = 0; k < positive; k += static_cast<std::size_t>(sample.negateEvery)) v.push_back(-v[k]);
+  return v;
+}
+
+template <typename Real>
+void ExpectSameAsReference(const std::vector<Real>& values, int limit) {
+  int mismatches = 0;
+  for (const Field& f : kFields) {
+    for (Real v : values) {
+      const std::string expected = Reference(f, v);
+      const std::string got = Quick(f, static_cast<double>(v));
+      if (got != expected && ++mismatches <= limit) {
+        ADD_FAILURE() << f.form << f.w << "." << f.d << " of " << std::hexfloat << static_cast<double>(v)
+                      << std::defaultfloat << ": \"" << got << "\" instead of \"" << expected << "\"";
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(NumberFormat, EveryFloatClassGivesTheTextOfTheExactExpansion) {
+  ExpectSameAsReference(ValueClasses<float, std::uint32_t>({10000, 1, true, 1, 2}), 20);
+}
+
+TEST(NumberFormat, DoublesGiveTheTextOfTheirExactExpansion) {
+  ExpectSameAsReference(ValueClasses<double, std::uint64_t>({1000, 15, false, 4, 8}), 20);
+}
+
+// Ties round away from zero, where the standard conversions would pick the
+// even digit; the long way is taken for them and for unusual fields.
+TEST(NumberFormat, ExactTiesRoundAwayFromZero) {
+  const FormCase cases[] = {
+      {'F', 0.125, 8, 2, "     .13"},     {'F', -0.125, 8, 2, "    -.13"}, {'F', 0.375, 8, 2, "     .38"},
+      {'F', 2.5, 4, 0, "  3."},          {'F', 0.5, 4, 0, "  1."},       {'F', 0.03125, 10, 4, "     .0313"},
+      {'E', 2500.0, 9, 1, "   .3E+04"},   {'E', 0.125, 9, 2, "  .13E+00"}, {'E', 1234.5, 13, 4, "    .1235E+04"},
+      {'G', 2.5, 6, 1, "3.    "},    {'G', 0.625, 12, 2, "     .63    "}, {'G', 12.5, 12, 2, "     13.    "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Apply(c), c.expected) << c.form << " value " << c.value << " w " << c.w << " d " << c.d;
+  }
 }
 
 }  // namespace

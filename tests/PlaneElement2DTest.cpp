@@ -677,17 +677,6 @@ TEST(PlaneElement2DReport, CentrePointLinesAsLaidOut) {
   EXPECT_TRUE(e.bench.screen.records.empty());
 }
 
-TEST(PlaneElement2DReport, HeadingTextsColumnByColumn) {
-  // The heading as its pieces describe it.
-  EXPECT_EQ(kHeading1, std::string(" ") + "ELEM MATL PROP TYPE" + std::string(6, ' ') + "X-COORD" +
-                           std::string(6, ' ') + "Y-COORD" + std::string(4, ' ') + "XX-STRESS" +
-                           std::string(4, ' ') + "XY-STRESS" + std::string(4, ' ') + "YY-STRESS" +
-                           std::string(3, ' ') + "1-STRESS" + std::string(5, ' ') + "2-STRESS" +
-                           std::string(5, ' ') + "ANGLE");
-  EXPECT_EQ(kHeading2, std::string(" ") + std::string(49, ' ') + "XX-STRAIN" + std::string(4, ' ') + "XY-STRAIN" +
-                           std::string(4, ' ') + "YY-STRAIN");
-}
-
 TEST(PlaneElement2DReport, PrintedPointsFollowTheResultsOrder) {
   const float g2 = 1.0f - 0.57735027f, g3 = 1.0f - 0.77459667f;
   struct Case {

@@ -67,8 +67,11 @@ TEST_F(RunDriver, ModelOfAnotherDimensionIsRefused) {
 }
 
 TEST_F(RunDriver, EmptyModelAndMissingControlLine) {
+  // nothing was analysed: the run ends as an error stop
   const AnalysisResult empty = Analyse(3, "");
-  EXPECT_FALSE(empty.stopped);
+  ASSERT_TRUE(empty.stopped);
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.stopMessage, kGeneralStopMessage);
   EXPECT_TRUE(empty.listing.empty());
   EXPECT_EQ(empty.screen, std::vector<std::string>{" End of data on input file - terminating analysis"});
   const AnalysisResult noControl = Analyse(3, "Title only\n");

@@ -322,6 +322,41 @@ TEST(Solid3DPrincipalStress, KnownTensorsMatchEigenvaluesComputedInDouble) {
   }
 }
 
+// In single precision p cubed overflows for stress differences above about
+// 5E6 (pascals in any solid): the principal values must not depend on the
+// unit of stress.
+TEST(Solid3DPrincipalStress, ResultsScaleWithTheMagnitudeOfTheStresses) {
+  // (the shears stay above the 0.001 below which the normal stresses are taken as they are)
+  const std::array<double, 6> shape = {12, -5, 7, 3, 0, 0};
+  const std::array<double, 6> general = {10, 5, -2, 3, 1, -1.5};
+  for (const auto& base : {shape, general}) {
+    for (const double magnitude : {1e-3, 0.1, 1e7, 1e8, 1e14}) {
+      SCOPED_TRACE(magnitude);
+      std::array<double, 6> scaled;
+      float sigma[6], result[6];
+      for (int m = 0; m < 6; ++m) {
+        sigma[m] = static_cast<float>(base[m] * magnitude);
+        scaled[m] = sigma[m];
+      }
+      PrincipalStress3D(sigma, result);
+      const auto ev = Eigenvalues(scaled);
+      const double tol = 2e-5 * std::max(std::fabs(ev[0]), std::fabs(ev[2]));
+      EXPECT_NEAR(result[0], ev[0], tol);
+      EXPECT_NEAR(result[1], ev[2], tol);
+      EXPECT_NEAR(result[2], ev[1], tol);
+    }
+  }
+  // SX=.1200E+09, SY=-.5000E+08, SZ=.7000E+08, SXY=.3000E+08: z is a
+  // principal direction (70E6); in the x-y plane the centre is 35E6 and the
+  // radius sqrt(85E6^2 + 30E6^2) = 90.139E6.
+  const float sigma[6] = {1.2e8f, -5e7f, 7e7f, 3e7f, 0.0f, 0.0f};
+  float result[6];
+  PrincipalStress3D(sigma, result);
+  EXPECT_NEAR(result[0], 35e6 - 90.1388e6, 1e3);
+  EXPECT_NEAR(result[1], 35e6 + 90.1388e6, 1e3);
+  EXPECT_NEAR(result[2], 70e6, 1e3);
+}
+
 TEST(Solid3DPrincipalStress, WithoutShearTheNormalStressesKeepTheirOrder) {
   const float cases[][6] = {
       {5, -3, 10, 0.001f, -0.001f, 0.0005f},

@@ -217,14 +217,36 @@ TEST(SolutionCommands, EndBcdaAndTheEndOfTheFileEndTheProgram) {
   EXPECT_EQ(Echoes(r).size(), 1u);
 }
 
-// A command line whose numeric field cannot be read ends the command
-// program quietly: no message, no stop, and nothing behind it runs.
-TEST(SolutionCommands, UnreadableCommandLineEndsTheProgramQuietly) {
-  const AnalysisResult r = RunChain({Command("STIF"), Command("LOAD", {"abc"}), Command("DISP")});
-  EXPECT_FALSE(r.stopped) << r.stopMessage;
-  EXPECT_EQ(Echoes(r), (std::vector<std::string>{"  MACRO INSTRUCTION  1  STIF"}));
-  EXPECT_EQ(r.screen.back(), " MEMORY REQD:     159    MEMORY AVAIL:   16000");
-  EXPECT_TRUE(DisplacementSections(r, 3).empty());
+// A command word with a numeric field that cannot be read is an input
+// error naming the line and the field; nothing behind it runs. A line that
+// is no command (a note) with such a field still ends the command program
+// quietly.
+TEST(SolutionCommands, UnreadableFieldOfACommandIsAnInputError) {
+  struct Case {
+    std::string line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Command("LOAD", {"abc"}), "line 28 of the model file, reading LOAD (field 1, columns 11-18): found \"     abc\", expected a number."},
+      {"STAT           abc   1", "reading STAT (field 1, columns 11-18): found \"     abc\""},
+      {"DISP      all nodes", "reading DISP (field 1, columns 11-18): found \"all node\""},
+      {Command("PROP", {"1", "."}), "reading PROP (field 2, columns 19-26): found \"       .\""},
+      {"END       of the run", "reading END (field 1, columns 11-18)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const AnalysisResult r = RunChain({Command("STIF"), c.line, Command("DISP")});
+    ASSERT_TRUE(r.stopped);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.toStandardError);
+    EXPECT_NE(r.stopMessage.find(c.message), std::string::npos) << r.stopMessage;
+    EXPECT_EQ(Echoes(r), (std::vector<std::string>{"  MACRO INSTRUCTION  1  STIF"}));
+    EXPECT_TRUE(DisplacementSections(r, 3).empty());
+  }
+  const AnalysisResult note = RunChain({Command("STIF"), "NOTE      the load case", Command("DISP")});
+  EXPECT_FALSE(note.stopped) << note.stopMessage;
+  EXPECT_EQ(Echoes(note), (std::vector<std::string>{"  MACRO INSTRUCTION  1  STIF"}));
+  EXPECT_TRUE(DisplacementSections(note, 3).empty());
 }
 
 // Commands without an action are echoed and counted, and do nothing else.

@@ -126,7 +126,9 @@ double EnergyOf(const AnalysisResult& r) {
 
 // Two listings alike record by record: the same texts, and every number
 // within `relative` of the largest magnitude in its column on its page, or
-// within the half unit of its fourth printed digit. A column that holds
+// within one unit of its last printed digit (two values that agree to far
+// more digits than are printed still round apart when they straddle a
+// half unit, such as an exact tie). A column that holds
 // only rounding noise (a shear stress of a patch test) is compared against
 // 1e-10 of the page's largest number: noise on both sides, of any sign.
 void ExpectSameListing(const std::string& a, const std::string& b, double relative, const std::string& what) {
@@ -153,6 +155,15 @@ void ExpectSameListing(const std::string& a, const std::string& b, double relati
     }
     return out;
   };
+  // One unit of the last digit of a printed number: 1e-3 for 2.000, 1e-5 for .1037E-01.
+  auto lastDigitUnit = [](const std::string& w) {
+    const std::size_t point = w.find('.');
+    if (point == std::string::npos) return 1.0;
+    const std::size_t e = w.find_first_of("Ee", point);
+    const std::size_t digits = (e == std::string::npos ? w.size() : e) - point - 1;
+    const int exponent = e == std::string::npos ? 0 : std::atoi(w.c_str() + e + 1);
+    return std::pow(10.0, exponent - static_cast<int>(digits));
+  };
   const std::vector<Record> ra = records(a), rb = records(b);
   ASSERT_EQ(ra.size(), rb.size()) << what;
   int wrong = 0;
@@ -178,7 +189,7 @@ void ExpectSameListing(const std::string& a, const std::string& b, double relati
           same = x.words[i] == y.words[i];
         } else {
           same = std::fabs(x.numbers[i] - y.numbers[i]) <=
-                 relative * scale[i] + 1e-10 * pageScale + 5e-4 * std::fabs(x.numbers[i]);
+                 relative * scale[i] + 1e-10 * pageScale + 1.0001 * lastDigitUnit(x.words[i]);
         }
       }
       if (!same && ++wrong <= 5) {
@@ -314,6 +325,9 @@ TEST(SparseSolverRun, AFloatingBodyShowsItsSixNullPivots) {
   const ProcessRun run = RunWithSolver("sparse", 3, m.Text());
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(ScreenHas(run, "ZERO PIVOTS SKIPPED:       6")) << run.out;
+  // The error estimate, one more solve with the sparse factors, leaves the
+  // six modes out and finds the stretch exact.
+  EXPECT_FALSE(ScreenHas(run, "ACCURACY WARNING")) << run.out;
   const AnalysisResult r = Records(run);
   const double energy = EnergyOf(r);
   EXPECT_TRUE(std::isfinite(energy));

@@ -620,27 +620,42 @@ struct Run {
   Listing listing;
 };
 
-Run RunExample(const fs::path& program, const fs::path& model, const fs::path& workDir) {
+// The settings of the runs: single precision in the default working area,
+// or double precision in twice as many words (a double takes two), which
+// holds as many reals.
+std::string RunSettings(bool doublePrecision) {
+  return doublePrecision ? "ANALYSIS_PRECISION=double ANALYSIS_STORAGE_WORDS=32000 "
+                         : "ANALYSIS_PRECISION= ANALYSIS_STORAGE_WORDS= ";
+}
+
+Run RunExample(const fs::path& program, const fs::path& model, const fs::path& workDir, bool doublePrecision) {
   Run run;
   const fs::path listing = workDir / (model.stem().string() + ".lst");
   const fs::path screen = workDir / (model.stem().string() + ".screen");
   std::error_code ignored;
   fs::remove(listing, ignored);
-  // The default working area: an inherited ANALYSIS_STORAGE_WORDS is cleared.
-  const std::string command = "ANALYSIS_STORAGE_WORDS= " + Quoted(program.string()) + " " + Quoted(model.string()) +
+  // Inherited settings are replaced.
+  const std::string command = RunSettings(doublePrecision) + Quoted(program.string()) + " " + Quoted(model.string()) +
                               " " + Quoted(listing.string()) + " </dev/null >" + Quoted(screen.string()) + " 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(screen);
   std::string line;
-  bool normalExit = false;
+  bool normalExit = false, accuracyWarning = false;
   while (std::getline(in, line)) {
     if (line.find("Normal program exit point") != std::string::npos) normalExit = true;
+    if (line.find("ACCURACY WARNING:") != std::string::npos) accuracyWarning = true;
     const std::size_t at = line.find("MEMORY REQD:");
     if (at != std::string::npos) run.memoryRequired = std::max(run.memoryRequired, std::atoi(line.c_str() + at + 12));
   }
   if (status != 0 || !normalExit) {
     run.message = "the run did not end normally (status " + std::to_string(status) + "; screen output in " +
                   screen.string() + ")";
+    return run;
+  }
+  // Every example is well conditioned: its solution error estimate must stay
+  // below the warning limit.
+  if (accuracyWarning) {
+    run.message = "the run warned about its accuracy (screen output in " + screen.string() + ")";
     return run;
   }
   run.listing = ReadListing(listing);
@@ -657,8 +672,14 @@ std::string Format(double v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --double: every example run in double precision instead.
+  const bool doublePrecision = argc > 1 && std::string(argv[1]) == "--double";
+  if (doublePrecision) {
+    --argc;
+    ++argv;
+  }
   if (argc < 4 || argc > 5) {
-    std::cerr << "usage: verify_examples <analysis3d> <analysis2d> <examples directory> [<work directory>]\n";
+    std::cerr << "usage: verify_examples [--double] <analysis3d> <analysis2d> <examples directory> [<work directory>]\n";
     return 2;
   }
   const fs::path program3d = argv[1], program2d = argv[2], examples = argv[3];
@@ -686,7 +707,7 @@ int main(int argc, char** argv) {
     const fs::path model = examples / name;
     const int dimension = ModelDimension(model);
     const fs::path& program = dimension == 2 ? program2d : program3d;
-    Run run = RunExample(program, model, workDir);
+    Run run = RunExample(program, model, workDir, doublePrecision);
     std::cout << "| " << name << " | " << program.filename().string() << " | " << run.memoryRequired << " | "
               << (run.ok ? "normal exit" : run.message) << " |\n";
     if (!run.ok) ++failed;

@@ -1,37 +1,153 @@
 #include "core/run/NumberFormat.hpp"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace fea {
 namespace {
 
-std::string Fit(const std::string& text, int w) {
+// The text in a field of w positions: right-justified, asterisks when it does
+// not fit, nothing when w is not positive.
+std::string Fit(std::string_view text, int w) {
   if (w <= 0) return std::string();
-  if (static_cast<int>(text.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
-  return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
+  const auto width = static_cast<std::size_t>(w);
+  if (text.size() > width) return std::string(width, '*');
+  std::string field(width, ' ');
+  text.copy(field.data() + (width - text.size()), text.size());
+  return field;
 }
 
-// A positive value as 0.D1D2D3... times 10^exponent, D1 nonzero; an empty
-// digit string stands for zero. The expansion of a float is exact, so
-// rounding it half away from zero is exact too.
+std::string NonFinite(double value, int w) {
+  if (std::isnan(value)) return Fit("NaN", w);
+  const char* name = w >= 9 ? "Infinity" : "Inf";
+  return Fit(std::string(value < 0 ? "-" : "+") + name, w);
+}
+
+// ---------------------------------------------------------------------------
+// Rounding half away from zero from the exact binary value. The standard
+// conversions round the exact value correctly too, but send an exact tie to
+// the even digit; so a field is converted once at its own precision, and
+// only when the dropped part is exactly one half of the last kept place is
+// the value taken the long way, through all its exact digits.
+
+// A positive finite value as m * 2^q with m odd.
+struct Binary {
+  std::uint64_t m;
+  int q;
+};
+
+Binary Decompose(double x) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  Binary b = biased == 0 ? Binary{fraction, -1074} : Binary{fraction | (std::uint64_t{1} << 52), biased - 1075};
+  const int zeros = std::countr_zero(b.m);
+  b.m >>= zeros;
+  b.q += zeros;
+  return b;
+}
+
+// Whether x (positive, finite) lies exactly halfway between two multiples of
+// 10^r: 2x / 10^r = m * 2^(q+1-r) / 5^r is an odd integer exactly when
+// q + 1 = r and, for r > 0, 5^r divides m.
+bool IsTie(double x, int r) {
+  const Binary b = Decompose(x);
+  if (b.q + 1 != r) return false;
+  if (r <= 0) return true;
+  std::uint64_t p = 1;
+  for (int k = 0; k < r; ++k) {
+    if (p > b.m / 5) return false;  // 5^r > m
+    p *= 5;
+  }
+  return b.m % p == 0;
+}
+
+// A positive value as 0.D1D2... times 10^exponent; positions beyond the
+// stored digits, and before the first, are zeros. No digits stand for zero.
+struct DecimalView {
+  std::string_view digits;
+  int exponent = 0;
+  char at(int index) const {
+    return index >= 0 && index < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(index)] : '0';
+  }
+};
+
+// A field's text while it is built, on the stack: the quick conversions
+// below never write more than it holds.
+class FieldText {
+ public:
+  static constexpr int kCapacity = 200;
+  void push_back(char c) { data_[size_++] = c; }
+  void append(std::string_view s) {
+    s.copy(data_ + size_, s.size());
+    size_ += static_cast<int>(s.size());
+  }
+  std::string_view view() const { return std::string_view(data_, static_cast<std::size_t>(size_)); }
+
+ private:
+  char data_[kCapacity];
+  int size_ = 0;
+};
+
+// Fields and digit counts up to these take the quick conversions; wider
+// ones (which the listings never use) take the long way.
+constexpr int kQuickWidth = 100;
+constexpr int kQuickDigits = 100;
+constexpr int kConversionSpace = 168;  // one conversion of a quick field, or of a value too long for one
+
+// The exponent form of r with d digits: minus, point, digits, exponent.
+template <typename Text>
+void ExponentText(Text& text, bool negative, const DecimalView& r, int d) {
+  if (negative) text.push_back('-');
+  text.push_back('.');
+  for (int i = 0; i < d; ++i) text.push_back(r.at(i));
+  const int exponent = r.digits.empty() ? 0 : r.exponent;
+  const int magnitude = std::abs(exponent);
+  if (magnitude <= 99) text.push_back('E');
+  text.push_back(exponent < 0 ? '-' : '+');
+  if (magnitude > 99) text.push_back(static_cast<char>('0' + magnitude / 100 % 10));
+  text.push_back(static_cast<char>('0' + magnitude / 10 % 10));
+  text.push_back(static_cast<char>('0' + magnitude % 10));
+}
+
+// The fixed form of r with d decimals (r already rounded to them).
+template <typename Text>
+void FixedText(Text& text, bool negative, const DecimalView& r, int d) {
+  if (negative) text.push_back('-');
+  for (int i = 0; i < r.exponent; ++i) text.push_back(r.at(i));
+  if (r.exponent <= 0 && d == 0) text.push_back('0');
+  text.push_back('.');
+  for (int j = 1; j <= d; ++j) text.push_back(r.at(r.exponent - 1 + j));
+}
+
+// --- The long way: every exact digit, then the rounding on the digits. -----
+
 struct Decimal {
   std::string digits;
   int exponent = 0;
+  DecimalView view() const { return {digits, exponent}; }
 };
 
-Decimal ExactDecimal(float magnitude) {
+// The exact expansion of a double has at most 767 significant digits, so 801
+// always hold it whole.
+Decimal ExactDecimal(double magnitude) {
   Decimal d;
-  if (magnitude == 0.0f) return d;
-  char buffer[200];
-  std::snprintf(buffer, sizeof buffer, "%.120e", static_cast<double>(magnitude));
-  std::string text(buffer);
+  if (magnitude == 0.0) return d;
+  char buffer[832];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 800).ptr;
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
   const std::size_t e = text.find('e');
   d.digits.push_back(text[0]);
   d.digits.append(text.substr(2, e - 2));
-  d.exponent = std::atoi(text.c_str() + e + 1) + 1;
+  int exponent = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+  d.exponent = exponent + 1;
   while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
   return d;
 }
@@ -66,14 +182,50 @@ Decimal RoundTo(const Decimal& d, int keep) {
   return r;
 }
 
-char DigitAt(const Decimal& d, int index) {
-  return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(index)] : '0';
+std::string ExactFixed(double value, int w, int d) {
+  const Decimal exact = ExactDecimal(std::fabs(value));
+  const Decimal r = RoundTo(exact, exact.exponent + d);
+  std::string text;
+  FixedText(text, value < 0.0, r.view(), d);
+  return Fit(text, w);
 }
 
-std::string NonFinite(float value, int w) {
-  if (std::isnan(value)) return Fit("NaN", w);
-  const char* name = w >= 9 ? "Infinity" : "Inf";
-  return Fit(std::string(value < 0 ? "-" : "+") + name, w);
+std::string ExactExponent(double value, int w, int d) {
+  const Decimal r = RoundTo(ExactDecimal(std::fabs(value)), d);
+  std::string text;
+  ExponentText(text, value < 0.0, r.view(), d);
+  return Fit(text, w);
+}
+
+std::string ExactGeneral(double value, int w, int d) {
+  const Decimal r = RoundTo(ExactDecimal(std::fabs(value)), d);
+  if (!r.digits.empty() && r.exponent >= 0 && r.exponent <= d) {
+    const std::string fixed = w - 4 > 0 ? ExactFixed(value, w - 4, d - r.exponent) : std::string();
+    if (fixed.find('*') != std::string::npos) return std::string(static_cast<std::size_t>(w > 0 ? w : 0), '*');
+    return fixed + "    ";
+  }
+  return ExactExponent(value, w, d);
+}
+
+// --- The quick way: one conversion at the field's own precision. ----------
+
+// x (positive, finite) rounded to d significant digits, 1 <= d <= kQuickDigits,
+// its digits kept in `space`; false when x is a tie at that place.
+bool RoundSignificant(double x, int d, char (&space)[kConversionSpace], DecimalView& r) {
+  const char* end = std::to_chars(space, space + kConversionSpace, x, std::chars_format::scientific, d - 1).ptr;
+  // D.DDDe+XX, or De+XX for one digit: move the first digit onto the point.
+  const char* e = space + 1;
+  while (*e != 'e') ++e;
+  const char* first = space;
+  if (d > 1) {
+    space[1] = space[0];
+    first = space + 1;
+  }
+  int exponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+  r.digits = std::string_view(first, static_cast<std::size_t>(e - first));
+  r.exponent = exponent + 1;
+  return !IsTie(x, r.exponent - d);
 }
 
 }  // namespace
@@ -88,43 +240,64 @@ std::string FormatInteger(long long value, int w, int m) {
 
 std::string FormatFixed(double value, int w, int d) {
   if (!std::isfinite(value)) return NonFinite(value, w);
-  const Decimal exact = ExactDecimal(std::fabs(value));
-  const Decimal r = RoundTo(exact, exact.exponent + d);
-  std::string text = value < 0.0f ? "-" : "";
-  for (int i = 0; i < r.exponent; ++i) text.push_back(DigitAt(r, i));
-  if (r.exponent <= 0 && d == 0) text.push_back('0');
-  text.push_back('.');
-  for (int j = 1; j <= d; ++j) text.push_back(DigitAt(r, r.exponent - 1 + j));
-  return Fit(text, w);
+  if (w <= 0) return std::string();
+  const double x = std::fabs(value);
+  if (d < 0 || w > kQuickWidth || (x != 0.0 && IsTie(x, -d))) return ExactFixed(value, w, d);
+  char space[kConversionSpace];
+  const auto [end, error] = std::to_chars(space, space + kConversionSpace, x, std::chars_format::fixed, d);
+  if (error != std::errc()) return std::string(static_cast<std::size_t>(w), '*');  // far longer than the field
+  // The conversion reads I.F (I without a point when d = 0); a lone zero
+  // before the point is dropped unless there are no decimals.
+  std::string_view digits(space, static_cast<std::size_t>(end - space));
+  FieldText text;
+  if (value < 0.0) text.push_back('-');
+  if (d > 0 && digits[0] == '0') digits.remove_prefix(1);
+  text.append(digits);
+  if (d == 0) text.push_back('.');
+  return Fit(text.view(), w);
 }
 
 std::string FormatExponent(double value, int w, int d) {
   if (!std::isfinite(value)) return NonFinite(value, w);
-  const Decimal r = RoundTo(ExactDecimal(std::fabs(value)), d);
-  std::string text = value < 0.0f ? "-." : ".";
-  for (int i = 0; i < d; ++i) text.push_back(DigitAt(r, i));
-  const int exponent = r.digits.empty() ? 0 : r.exponent;
-  const int magnitude = std::abs(exponent);
-  if (magnitude <= 99) {
-    text.push_back('E');
-    text.push_back(exponent < 0 ? '-' : '+');
-    text += FormatInteger(magnitude, 2, 2);
-  } else {
-    text.push_back(exponent < 0 ? '-' : '+');
-    text += FormatInteger(magnitude, 3, 3);
+  if (w <= 0) return std::string();
+  const double x = std::fabs(value);
+  char space[kConversionSpace];
+  DecimalView r;  // zero: no digits
+  if (x != 0.0) {
+    if (d < 1 || d > kQuickDigits || w > kQuickWidth || !RoundSignificant(x, d, space, r)) {
+      return ExactExponent(value, w, d);
+    }
+  } else if (d > kQuickDigits || w > kQuickWidth) {
+    return ExactExponent(value, w, d);
   }
-  return Fit(text, w);
+  FieldText text;
+  ExponentText(text, value < 0.0, r, d < 0 ? 0 : d);
+  return Fit(text.view(), w);
 }
 
 std::string FormatGeneral(double value, int w, int d) {
   if (!std::isfinite(value)) return NonFinite(value, w);
-  const Decimal r = RoundTo(ExactDecimal(std::fabs(value)), d);
-  if (!r.digits.empty() && r.exponent >= 0 && r.exponent <= d) {
-    const std::string fixed = FormatFixed(value, w - 4, d - r.exponent);
-    if (fixed.find('*') != std::string::npos) return std::string(static_cast<std::size_t>(w > 0 ? w : 0), '*');
-    return fixed + "    ";
+  const double x = std::fabs(value);
+  if (x == 0.0) return FormatExponent(value, w, d);
+  char space[kConversionSpace];
+  DecimalView r;
+  if (d < 1 || d > kQuickDigits || w <= 4 || w > kQuickWidth || !RoundSignificant(x, d, space, r)) {
+    return ExactGeneral(value, w, d);
   }
-  return FormatExponent(value, w, d);
+  FieldText text;
+  const int k = r.exponent;
+  if (k < 0 || k > d) {
+    ExponentText(text, value < 0.0, r, d);
+    return Fit(text.view(), w);
+  }
+  // Fixed with d - k decimals: rounding at that place is the rounding to d
+  // significant digits just made (also when it carried into the next
+  // decade), so the same digits serve.
+  FixedText(text, value < 0.0, r, d - k);
+  if (static_cast<int>(text.view().size()) > w - 4) return std::string(static_cast<std::size_t>(w), '*');
+  std::string field = Fit(text.view(), w - 4);
+  field.append(4, ' ');
+  return field;
 }
 
 }  // namespace fea

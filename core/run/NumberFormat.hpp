@@ -1,6 +1,9 @@
 #pragma once
 // The number forms of the listing and the screen. Every field is
 // right-justified; a value that does not fit fills the field with asterisks.
+// Reals are rounded half away from zero from their exact binary value; a
+// single-precision value converts to double exactly, so the forms take
+// doubles and print either precision.
 #include <string>
 
 namespace fea {

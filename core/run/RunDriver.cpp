@@ -1,7 +1,7 @@
 #include "core/run/RunDriver.hpp"
 
 #include <algorithm>
-
+#include <csignal>
 #include <istream>
 #include <new>
 #include <ostream>
@@ -69,11 +69,16 @@ void ShowBanner(const ProgramProfile& profile, LineSink& screen, std::int32_t st
   SetAttribute(screen, 1);
 }
 
-void ReportOpenError(LineSink& screen, const std::string& name) {
+// The system's reason follows the request to re-enter, on row 21, which the
+// dialogue clears once a name has opened.
+void ReportOpenError(LineSink& screen, const std::string& name, const std::string& reason) {
   Beep(screen);
   CursorTo(screen, 20, 2);
   screen.write(Line('+').text("Error in opening file ").text(Padded(name, kFileNameLength)));
-  screen.write(Line(' ').blanks(1).text("Please re-enter filename"));
+  Line request(' ');
+  request.blanks(1).text("Please re-enter filename");
+  if (!reason.empty()) request.text(" (").text(reason).text(")");
+  screen.write(request);
 }
 
 // The file-name dialogue of one channel. A blank answer, or the end of the
@@ -89,31 +94,50 @@ class FileNameDialogue {
     screen_.write(Line('+').blanks(70));
     CursorTo(screen_, row, 2);
     screen_.write(Line('+').text(prompt));
-    screen_.stream().flush();
+    screen_.flush();
     std::string answer;
     const bool read = static_cast<bool>(std::getline(keyboard_, answer));
     if (!answer.empty() && answer.back() == '\r') answer.pop_back();
     answer = answer.substr(0, kFileNameLength);
     if (read && !Trimmed(answer).empty()) return Trimmed(answer);
     if (next_ < arguments_.size()) return arguments_[next_++];
-    if (!read) StopRun(std::string("No file name for unit ") + std::to_string(channel) +
-                       ": the keyboard input has ended and no command-line argument is left.");
+    if (!read) {
+      StopAfterFailedOpen(channel);
+      StopRun(std::string("No file name for unit ") + std::to_string(channel) +
+              ": the keyboard input has ended and no command-line argument is left.");
+    }
     screen_.write(Line(' ').text("File name missing or blank - please enter file name"));
     screen_.write(Line(' ').text("UNIT ").integer(channel, 1).text("? "));
-    screen_.stream().flush();
+    screen_.flush();
     std::string name;
     if (!std::getline(keyboard_, name) || Trimmed(name.substr(0, kRuntimeNameLength)).empty()) {
+      StopAfterFailedOpen(channel);
       StopRun(std::string("No file name given for unit ") + std::to_string(channel) + ".");
     }
     if (!name.empty() && name.back() == '\r') name.pop_back();
     return Trimmed(name.substr(0, kRuntimeNameLength));
   }
 
+  // Remembers a failed open, so that a dialogue left without names says
+  // which name failed and why.
+  void openFailed(const std::string& name, const std::string& reason) {
+    failedName_ = name;
+    failedReason_ = reason;
+  }
+  void opened() { failedName_.clear(); }
+
  private:
+  void StopAfterFailedOpen(int channel) const {
+    if (failedName_.empty()) return;
+    StopWithSystemError("Error in opening file " + failedName_ + " for unit " + std::to_string(channel) + ": " +
+                        failedReason_ + "; the keyboard input has ended and no other name is left.");
+  }
+
   const std::vector<std::string>& arguments_;
   std::istream& keyboard_;
   Screen& screen_;
   std::size_t next_ = 0;
+  std::string failedName_, failedReason_;
 };
 
 void CheckModelDimension(const ProgramProfile& profile, LineSink& screen, std::int32_t dimensionCount) {
@@ -159,8 +183,9 @@ void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::stri
   shared.listingPath = listingPath;
   std::string title;
   if (!file.next(title)) {
+    // Nothing was analysed: the run ends as an error stop.
     screen.write(Line(' ').text("End of data on input file - terminating analysis"));
-    return;
+    StopRun();
   }
   shared.title = PrintableTitle(title);
   ReadDate(shared.clock.year, shared.clock.month, shared.clock.day);
@@ -198,29 +223,36 @@ void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::stri
 
 int ProgramEntry(const ProgramProfile& profile, const std::vector<std::string>& arguments, std::istream& keyboard,
                  std::ostream& out, std::ostream& err, std::int32_t storageLimit, const SolverSettings& solver) {
+  // A closed screen pipe is a failed write, seen and reported, not a signal
+  // that ends the program half-way through its listing.
+  std::signal(SIGPIPE, SIG_IGN);
   Screen screen(out);
   ListingFile listing;
   int status = 0;
   std::string message = " Normal program exit point";
   bool toStandardError = false;
+  bool normalEnd = true;
   try {
     FileNameDialogue dialogue(arguments, keyboard, screen);
     ShowBanner(profile, screen, storageLimit);
     ModelFile file;
-    std::string inputName;
+    std::string inputName, reason;
     for (;;) {
       inputName = dialogue.ask(10, "Enter name of input file: ", kModelChannel);
-      if (file.open(inputName)) break;
-      ReportOpenError(screen, inputName);
+      if (file.open(inputName, reason)) break;
+      dialogue.openFailed(inputName, reason);
+      ReportOpenError(screen, inputName, reason);
     }
+    dialogue.opened();
     CursorTo(screen, 20, 1);
     screen.write(Line('+').blanks(70));
     screen.write(Line(' ').blanks(70));
     std::string listingName;
     for (;;) {
       listingName = dialogue.ask(12, "Enter name of output file: ", kListingChannel);
-      if (listing.open(listingName)) break;
-      ReportOpenError(screen, listingName);
+      if (listing.open(listingName, file.identity(), reason)) break;
+      dialogue.openFailed(listingName, reason);
+      ReportOpenError(screen, listingName, reason);
     }
     ClearScreen(screen);
     RunAnalysis(profile, file, inputName, listing, screen, storageLimit, listingName, solver);
@@ -228,19 +260,34 @@ int ProgramEntry(const ProgramProfile& profile, const std::vector<std::string>& 
     status = stop.status;
     message = stop.message;
     toStandardError = stop.toStandardError;
+    normalEnd = false;
   } catch (const std::bad_alloc&) {
     status = 1;
     message = "Stop - the working area of " + std::to_string(storageLimit) + " words cannot be allocated.";
+    normalEnd = false;
   }
   screen.endPendingLine();
-  listing.close();
+  // The listing is complete and in place before the last screen line.
+  if (!listing.close()) {
+    status = 1;
+    if (normalEnd) {
+      message = listing.error();
+      toStandardError = true;
+    } else if (listing.error() != message) {
+      err << listing.error() << "\n";
+    }
+  }
   if (toStandardError) {
     err << message << "\n";
-    err.flush();
   } else {
-    out << message << "\r\n";
-    out.flush();
+    screen.finalLine(message);
   }
+  if (screen.failed()) {
+    status = 1;
+    if (!toStandardError && !normalEnd) err << message << "\n";
+    err << "Error writing the screen (standard output): " << screen.failure() << "\n";
+  }
+  err.flush();
   (void)kKeyboardChannel;
   return status;
 }

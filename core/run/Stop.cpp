@@ -6,4 +6,6 @@ void StopRun(std::string message) { throw ProgramStop{std::move(message), 1, fal
 
 void StopWithInputError(std::string message) { throw ProgramStop{std::move(message), 1, true}; }
 
+void StopWithSystemError(std::string message) { throw ProgramStop{std::move(message), 1, true}; }
+
 }  // namespace fea

@@ -17,5 +17,7 @@ struct ProgramStop {
 [[noreturn]] void StopRun(std::string message = kGeneralStopMessage);
 // Input error: message on standard error, status 1.
 [[noreturn]] void StopWithInputError(std::string message);
+// A file that cannot be read or written: message on standard error, status 1.
+[[noreturn]] void StopWithSystemError(std::string message);
 
 }  // namespace fea

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/CoupledDofTable.hpp"
 #include "core/model/WorkingArea.hpp"
 #include "core/run/Console.hpp"
 #include "core/run/LineRecords.hpp"
@@ -58,14 +59,6 @@ struct GapStatusTable {
 
   // Status k (1-based) of the table.
   std::int32_t& at(std::int32_t k) { return status[static_cast<std::size_t>(k - 1)]; }
-};
-
-// Up to 10 coupled sets of 12 (node, dof) pairs; pair 1 is the master.
-struct CoupledDofTable {
-  static constexpr int kMaxSets = 10;
-  static constexpr int kEntries = 24;
-  std::int32_t sets[kMaxSets][kEntries] = {};
-  std::int32_t count = 0;
 };
 
 // The records shared by the whole run: element routines read the current

@@ -52,9 +52,28 @@ void ReferenceNode(AnalysisRun& run, const IntArray& column, std::int32_t n) {
   for (int d = 1; d <= 3; ++d) run.arrays.elementCoordinates(d, 3) = run.arrays.nodeCoordinates(d, r);
 }
 
+// y(m) += S(j, i) x(k) and y(k) += S(j, i) x(m) for the element's entries
+// (j, i) with equations m = eq(j) <= k = eq(i): the entries the assembly adds
+// into the profile, which holds row m of column k for both (m, k) and (k, m).
+void MultiplyElementMatrix(const RealArray& elementMatrix, const IntArray& elementEquations, int ndof,
+                           const MatrixProduct& p) {
+  for (int i = 1; i <= ndof; ++i) {
+    const std::int32_t k = elementEquations(i);
+    if (k == 0) continue;
+    for (int j = 1; j <= ndof; ++j) {
+      const std::int32_t m = elementEquations(j);
+      if (m <= 0 || m > k) continue;
+      const Real s = elementMatrix(j, i);
+      p.y(m) += s * p.x(k);
+      if (m != k) p.y(k) += s * p.x(m);
+    }
+  }
+}
+
 }  // namespace
 
-void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags, SolverBackend* matrixTarget) {
+void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags, SolverBackend* matrixTarget,
+                 const MatrixProduct* product) {
   const ModelControl& c = run.control;
   ModelArrays& a = run.arrays;
   CurrentElement& current = run.shared.currentElement;
@@ -95,6 +114,9 @@ void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags, 
     if (profileFlags.assembleMatrix || profileFlags.assembleVector) {
       Assemble(a.elementMatrix, a.elementVector, a.elementEquations, ndof, a.profilePointers, a.profileMatrix,
                a.forceVector, profileFlags);
+    }
+    if (product != nullptr) {
+      MultiplyElementMatrix(a.elementMatrix, a.elementEquations, ndof, *product);
     }
   }
 }

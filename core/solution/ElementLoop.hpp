@@ -12,11 +12,22 @@ struct LoopFlags {
   bool globalNumbering = false;
 };
 
+// The product y = y + K x with the matrix K that an assembly of the element
+// matrices formed with the same numbering holds (its upper triangle, taken
+// as symmetric), element by element, without a profile.
+struct MatrixProduct {
+  RealArray x;  // by equation number
+  RealArray y;  // by equation number
+};
+
 class SolverBackend;
 
 // With `matrixTarget` the element matrices go to that solver back-end;
-// without one, into the profile matrix of the working area.
-void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags, SolverBackend* matrixTarget = nullptr);
+// without one, into the profile matrix of the working area. With a product,
+// every element matrix is multiplied into it (use it with FormStiffness and
+// no assembly flag).
+void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags, SolverBackend* matrixTarget = nullptr,
+                 const MatrixProduct* product = nullptr);
 
 // Adds the element's matrix (upper triangle, by equation numbers) into the
 // profile and its vector into the force vector.

@@ -4,7 +4,7 @@
 // of the stiffness matrix.
 #include "core/model/ArrayLayout.hpp"
 #include "core/model/ModelArrays.hpp"
-#include "core/solution/ElementInterface.hpp"
+#include "core/model/CoupledDofTable.hpp"
 
 namespace fea {
 

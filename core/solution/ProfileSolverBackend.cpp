@@ -31,6 +31,12 @@ void ProfileSolverBackend::Solve(AnalysisRun& run, bool factor, bool solve) {
                 run.shared.strainEnergyIncrement);
 }
 
+// The factorisation skips a zero pivot and leaves it 0.0 on the diagonal.
+bool ProfileSolverBackend::Solved(const AnalysisRun& run, std::int32_t k) const {
+  const ModelArrays& a = run.arrays;
+  return a.profileMatrix(a.profilePointers(k)) != FEA_R(0.0);
+}
+
 std::unique_ptr<SolverBackend> MakeSolverBackend(const SolverSettings& settings) {
   if (settings.kind == SolverKind::Sparse) return MakeSparseSolverBackend(settings);
   return std::make_unique<ProfileSolverBackend>();

@@ -12,6 +12,7 @@ class ProfileSolverBackend : public SolverBackend {
   void AssembleMatrix(AnalysisRun& run, const RealArray& elementMatrix, const IntArray& elementEquations,
                       int ndof) override;
   void Solve(AnalysisRun& run, bool factor, bool solve) override;
+  bool Solved(const AnalysisRun& run, std::int32_t k) const override;
 };
 
 }  // namespace fea

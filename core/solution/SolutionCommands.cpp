@@ -22,14 +22,24 @@ struct CommandLine {
   Real field[8] = {};
 };
 
-// False at the end of the file or when a numeric field cannot be read.
+int KeywordNumber(const std::string& keyword);
+
+// False at the end of the file, or when a line that is no command has a
+// numeric field that cannot be read (the command program then ends). A
+// command word with such a field is an input error.
 bool ReadCommandLine(ModelFile& file, CommandLine& command) {
   if (!file.next(command.text)) return false;
   command.keyword = command.text.substr(0, 4);
   command.keyword.resize(4, ' ');
   for (int k = 0; k < 8; ++k) {
     const int first = 11 + 8 * k;
-    if (!ReadFixedReal(command.text, first, first + 7, 4, command.field[k])) return false;
+    if (ReadFixedReal(command.text, first, first + 7, 4, command.field[k])) continue;
+    if (KeywordNumber(command.keyword) == 0) return false;
+    const std::string field = command.text.substr(static_cast<std::size_t>(first - 1), 8);
+    ReportInputError(file.lineNumber(),
+                     command.keyword.substr(0, command.keyword.find_last_not_of(' ') + 1) + " (field " + std::to_string(k + 1) + ", columns " + std::to_string(first) +
+                         "-" + std::to_string(first + 7) + ")",
+                     Quoted(field), "a number");
   }
   return true;
 }
@@ -77,6 +87,7 @@ void FormStiffnessMatrix(AnalysisRun& run, SolutionState& state) {
   solver.ClearMatrix(run);
   ElementLoop(run, FormStiffness, {true, false, false}, &solver);
   state.stiffnessFormed = true;
+  state.accuracy.RecordStiffnessState(run);
 }
 
 void NodalLoadVector(AnalysisRun& run) {
@@ -93,12 +104,16 @@ void NodalLoadVector(AnalysisRun& run) {
 
 void SolveEquations(AnalysisRun& run, SolutionState& state) {
   const ModelArrays& a = run.arrays;
-  Solver(run, state).Solve(run, state.stiffnessFormed, state.loadFormed);
+  const bool solving = state.loadFormed;
+  if (solving) state.accuracy.RecordRightHandSide(run);
+  SolverBackend& solver = Solver(run, state);
+  solver.Solve(run, state.stiffnessFormed, state.loadFormed);
   state.stiffnessFormed = false;
   if (state.loadFormed) {
     state.loadFormed = false;
     for (int k = 1; k <= run.control.equationCount; ++k) a.totalDisplacements(k) += a.forceVector(k);
   }
+  if (solving) ReportSolutionAccuracy(run, state.accuracy.EstimateRelativeError(run, solver));
 }
 
 void ComputeReactions(AnalysisRun& run) {

@@ -9,6 +9,7 @@
 
 #include "core/solution/AnalysisRun.hpp"
 #include "core/solution/SolverBackend.hpp"
+#include "core/solution/SolutionAccuracy.hpp"
 
 namespace fea {
 
@@ -23,6 +24,7 @@ struct SolutionState {
   std::int32_t profilePosition = 0;
   std::int32_t nodalDofCount = 0;
   std::unique_ptr<SolverBackend> solver;  // made on first use, as the run's settings choose
+  SolutionAccuracy accuracy;  // the error estimate of every solve
 };
 
 // Reads and executes commands until END, BCDA, the end of the file or an
@@ -34,6 +36,8 @@ SolverBackend& Solver(AnalysisRun& run, SolutionState& state);
 void PlaceProfile(AnalysisRun& run, SolutionState& state);
 void FormStiffnessMatrix(AnalysisRun& run, SolutionState& state);
 void NodalLoadVector(AnalysisRun& run);
+// Solves; a solve with a load formed then estimates its error and warns
+// when the estimate is large.
 void SolveEquations(AnalysisRun& run, SolutionState& state);
 void ComputeReactions(AnalysisRun& run);
 void ResetGapPass(AnalysisRun& run);

@@ -25,6 +25,10 @@ class SolverBackend {
   // Factors (when `factor`) and solves in place on the force vector (when
   // `solve`); the strain energy increment is 0.0 unless solving.
   virtual void Solve(AnalysisRun& run, bool factor, bool solve) = 0;
+  // False for an equation the last factorisation left unsolved (a zero
+  // pivot, or no element reaching it): its solution stays as the solve left
+  // it, with nothing to correct.
+  virtual bool Solved(const AnalysisRun& run, std::int32_t k) const = 0;
 };
 
 // The back-end the settings choose.

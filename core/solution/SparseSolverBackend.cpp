@@ -319,6 +319,11 @@ class SparseSolverBackend : public SolverBackend {
   void AssembleMatrix(AnalysisRun& run, const RealArray& elementMatrix, const IntArray& elementEquations,
                       int ndof) override;
   void Solve(AnalysisRun& run, bool factor, bool solve) override;
+  // Equations no element reaches are not factored; null pivots are left out.
+  bool Solved(const AnalysisRun&, std::int32_t k) const override {
+    const MUMPS_INT i = s_.solverIndex[static_cast<std::size_t>(k)];
+    return i != 0 && !nullPivot_[static_cast<std::size_t>(i)];
+  }
 
  private:
   static void EnsureRanks(const SolverSettings& settings) {
