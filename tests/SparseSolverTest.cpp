@@ -312,6 +312,63 @@ TEST(SparseSolverRun, EquationsNoElementReachesKeepTheirRightHandSide) {
   EXPECT_TRUE(ScreenHas(sparse, "ZERO PIVOTS SKIPPED:"));
 }
 
+// A soft spring, a spring many times as stiff, a soft spring, pulled by 5
+// at the free end: u = 5, 5 + 5 / k, 10 + 5 / k. Its stiff spring leaves a
+// pivot of about 1 / k of the matrix norm, a real one that must be solved
+// (not taken for the rounding of a singular matrix), as the profile solver
+// does: only the 8 lateral dofs, whose rows are empty, are null pivots.
+// Rounding leaves about k times the double precision in the solution: at
+// k = 1e8 both solvers agree to 1e-6, at k = 1e11 to the printed digits.
+TEST(SparseSolverRun, AStiffLinkIsSolvedNotTakenForANullPivot) {
+  REQUIRE_SPARSE();
+  const struct {
+    const char* stiffness;
+    double energyTolerance;
+    bool sameListing;
+  } cases[] = {{"1.0E+08", 1e-6, true}, {"1.0E+11", 1e-3, false}};
+  for (const auto& c : cases) {
+    const std::string stiffness = c.stiffness;
+    const std::string model = Lines({
+        "Soft, stiff and soft springs in x",
+        "4 3 1 2 3 3 2 0 0",
+        "NODE",
+        "1 0.0 0.0 0.0",
+        "2 1.0 0.0 0.0",
+        "3 2.0 0.0 0.0",
+        "4 3.0 0.0 0.0",
+        "ELEM",
+        "1 1 2 0 0 0 0 0 0 1 1 11",
+        "2 2 3 0 0 0 0 0 0 1 2 11",
+        "3 3 4 0 0 0 0 0 0 1 1 11",
+        "MATE",
+        "1 0.0 0.0 0.0 0.0",
+        "PROP",
+        "1 1.0 9*0.0",
+        "2 " + stiffness + " 9*0.0",
+        "BOUN",
+        "1 1 0.0",
+        "0 0 0",
+        "FORC",
+        "4 1 5.0",
+        "0 0 0",
+        "END",
+        "STAT             1       1       1       1       1",
+        "END",
+    });
+    const ProcessRun profile = RunWithSolver(nullptr, 3, model);
+    const ProcessRun sparse = RunWithSolver("sparse", 3, model);
+    ASSERT_EQ(sparse.status, 0) << sparse.out;
+    EXPECT_TRUE(ScreenHas(sparse, "ZERO PIVOTS SKIPPED:       8")) << stiffness << sparse.out;
+    const auto rows = DisplacementSections(Records(sparse), 4);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][1][4], 5.0) << stiffness;
+    EXPECT_EQ(rows[0][2][4], 5.0) << stiffness;
+    EXPECT_EQ(rows[0][3][4], 10.0) << stiffness;
+    EXPECT_NEAR(EnergyOf(Records(sparse)), 25.0, c.energyTolerance) << stiffness;
+    if (c.sameListing) ExpectSameListing(sparse.listing(), profile.listing(), 1e-6, stiffness);
+  }
+}
+
 // A block of solids held nowhere is a mechanism: six rigid modes. The
 // profile solver divides by pivots that rounding has left barely nonzero;
 // the sparse back-end finds the six null pivots, says so on the screen and

@@ -112,7 +112,12 @@ void Configure(DMUMPS_STRUC_C& id) {
   Icntl(id, 21) = 0;  // solution on the first rank
   Icntl(id, 24) = 1;  // null pivot detection
   Icntl(id, 28) = 1;  // sequential analysis (the given ordering)
-  id.cntl[2] = 1.0e-8;  // CNTL(3): a pivot row below 1e-8 of the matrix norm is null
+  // CNTL(3): a pivot row below 1e-13 of the (scaled) matrix norm is null.
+  // That is rounding left over from a singular matrix (the rigid modes of a
+  // small floating body), not a real pivot: a spring 1e8 times as stiff as
+  // its neighbour leaves a pivot of 1e-8 of the norm, which the profile
+  // solver solves to eight digits and must be solved here too.
+  id.cntl[2] = 1.0e-13;
 }
 
 // One collective call: the workers are told the job first.
