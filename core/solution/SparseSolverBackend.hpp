@@ -31,7 +31,7 @@ class SolverRanks {
 
  private:
   int rank_ = 0;
-  bool started_ = false;
+  [[maybe_unused]] bool started_ = false;  // unused in a build without the sparse solver
 };
 
 }  // namespace fea
