@@ -37,19 +37,35 @@ if(WITH_SPARSE_SOLVER)
 endif()
 message(STATUS "Sparse solver back-end: ${SPARSE_SOLVER_KIND}")
 
-# Gives a core library the sparse back-end's headers, definitions and libraries.
-function(use_sparse_solver target)
+# Everything that calls MUMPS, METIS, MPI or the BLAS is one module,
+# analysis_sparse.so, built beside the programs: they load it at run time
+# only when the sparse solver is chosen or an MPI launcher started them, so
+# a default run loads none of these libraries. The core libraries only learn
+# that the module exists.
+if(NOT SPARSE_SOLVER_KIND STREQUAL "none")
+  add_library(analysis_sparse MODULE core/solution/sparse/SparseSolverModule.cpp)
+  set_target_properties(analysis_sparse PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+                                                   CXX_VISIBILITY_PRESET hidden)
+  target_include_directories(analysis_sparse PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   if(SPARSE_SOLVER_KIND STREQUAL "mpi")
-    target_compile_definitions(${target} PRIVATE FEA_HAVE_MUMPS FEA_MUMPS_MPI OMPI_SKIP_MPICXX=1)
-    target_include_directories(${target} PRIVATE ${MUMPS_INCLUDE_DIR} ${METIS_INCLUDE_DIR})
-    target_link_libraries(${target} PRIVATE ${DMUMPS_LIBRARY} ${MUMPS_COMMON_LIBRARY} ${METIS_LIBRARY} MPI::MPI_CXX
-                          ${CMAKE_DL_LIBS})
-  elseif(SPARSE_SOLVER_KIND STREQUAL "sequential")
-    target_compile_definitions(${target} PRIVATE FEA_HAVE_MUMPS)
+    target_compile_definitions(analysis_sparse PRIVATE FEA_MUMPS_MPI OMPI_SKIP_MPICXX=1)
+    target_include_directories(analysis_sparse PRIVATE ${MUMPS_INCLUDE_DIR} ${METIS_INCLUDE_DIR})
+    target_link_libraries(analysis_sparse PRIVATE ${DMUMPS_LIBRARY} ${MUMPS_COMMON_LIBRARY} ${METIS_LIBRARY}
+                          MPI::MPI_CXX ${CMAKE_DL_LIBS})
+  else()
     # The sequential library's own stand-in MPI header comes first.
-    target_include_directories(${target} BEFORE PRIVATE ${MUMPS_SEQ_INCLUDE_DIR})
-    target_include_directories(${target} PRIVATE ${MUMPS_INCLUDE_DIR} ${METIS_INCLUDE_DIR})
-    target_link_libraries(${target} PRIVATE ${DMUMPS_SEQ_LIBRARY} ${MUMPS_COMMON_SEQ_LIBRARY} ${MUMPS_MPISEQ_LIBRARY}
-                          ${METIS_LIBRARY} ${CMAKE_DL_LIBS})
+    target_include_directories(analysis_sparse BEFORE PRIVATE ${MUMPS_SEQ_INCLUDE_DIR})
+    target_include_directories(analysis_sparse PRIVATE ${MUMPS_INCLUDE_DIR} ${METIS_INCLUDE_DIR})
+    target_link_libraries(analysis_sparse PRIVATE ${DMUMPS_SEQ_LIBRARY} ${MUMPS_COMMON_SEQ_LIBRARY}
+                          ${MUMPS_MPISEQ_LIBRARY} ${METIS_LIBRARY} ${CMAKE_DL_LIBS})
+  endif()
+endif()
+
+# Gives a core library the means to load the module, and tells it whether
+# this build has one.
+function(use_sparse_solver target)
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+  if(NOT SPARSE_SOLVER_KIND STREQUAL "none")
+    target_compile_definitions(${target} PRIVATE FEA_HAVE_SPARSE_MODULE)
   endif()
 endfunction()

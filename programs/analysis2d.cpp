@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
   if (solver.kind == fea::SolverKind::Sparse) precision = fea::Precision::Double;
   // Under an MPI launcher every rank but the first only serves the sparse
   // factorisation; the first does everything else.
-  fea::SolverRanks ranks(argc, argv, solver);
+  fea::SolverRanks ranks;
+  if (!ranks.Start(argc, argv, solver, std::cerr)) return 1;
   if (ranks.worker()) return ranks.Serve();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (precision == fea::Precision::Double) {

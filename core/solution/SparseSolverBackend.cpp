@@ -1,46 +1,76 @@
 #include "core/solution/SparseSolverBackend.hpp"
 
-#include "core/solution/SolverSettings.hpp"
-
-#if defined(FEA_HAVE_MUMPS)
-
 #include <dlfcn.h>
-#include <dmumps_c.h>
-#include <metis.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <numeric>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/model/ArrayLayout.hpp"
 #include "core/model/Real.hpp"
 #include "core/run/Stop.hpp"
-
-#if defined(FEA_MUMPS_MPI)
-#include <mpi.h>
-#endif
+#include "core/solution/SolverSettings.hpp"
+#include "core/solution/SparseSolverModule.h"
 
 namespace fea {
 namespace {
+
+// ---------------------------------------------------------------- the module
+
+// The module table once loaded (it stays loaded to the end of the process:
+// MPI cannot be unloaded and started again).
+const FeaSparseModule* loadedModule = nullptr;
+
+// The module's file: beside the running program.
+std::string ModulePath() {
+  char exe[PATH_MAX + 1];
+  const ssize_t length = ::readlink("/proc/self/exe", exe, PATH_MAX);
+  if (length <= 0) return FEA_SPARSE_MODULE_FILE;
+  std::string path(exe, static_cast<std::size_t>(length));
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(FEA_SPARSE_MODULE_FILE)
+                                    : path.substr(0, slash + 1) + FEA_SPARSE_MODULE_FILE;
+}
+
+// Loads the module, globally (Open MPI loads its own components against
+// the symbols of its library). On failure `error` names the file and why.
+const FeaSparseModule* LoadModule(std::string& error) {
+  if (loadedModule != nullptr) return loadedModule;
+  const std::string path = ModulePath();
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  if (handle == nullptr) {
+    const char* why = ::dlerror();
+    error = "the sparse solver module " + path + " cannot be loaded: " + (why ? why : "unknown reason");
+    return nullptr;
+  }
+  auto entry = reinterpret_cast<FeaSparseModuleEntry>(::dlsym(handle, FEA_SPARSE_MODULE_ENTRY));
+  const FeaSparseModule* module = entry != nullptr ? entry() : nullptr;
+  if (module == nullptr || module->version != FEA_SPARSE_MODULE_VERSION) {
+    error = "the sparse solver module " + path + " is not of this program's version";
+    return nullptr;
+  }
+  loadedModule = module;
+  return module;
+}
+
+// The loaded module, loading it for a run that did not start its ranks
+// (an in-process run); a module that cannot be loaded stops the run.
+const FeaSparseModule& Module() {
+  std::string error;
+  const FeaSparseModule* module = LoadModule(error);
+  if (module == nullptr) StopRun("Stop - " + error + ".");
+  return *module;
+}
 
 // ---------------------------------------------------------------- ranks
 
 // The job code that ends the serving loop of the worker ranks.
 constexpr int kEndOfRun = -100;
-// The communicator value of the sequential library.
-constexpr MUMPS_INT kSequentialCommunicator = -987654;
-
-struct RankState {
-  bool mpiStarted = false;  // this process started MPI (and finalizes it)
-  int rankCount = 1;
-  std::int32_t threads = 1;
-};
-RankState& Ranks() {
-  static RankState state;
-  return state;
-}
 
 bool LaunchedByMpi() {
   for (const char* name : {"OMPI_COMM_WORLD_SIZE", "PMI_SIZE", "PMIX_RANK"}) {
@@ -49,56 +79,23 @@ bool LaunchedByMpi() {
   return false;
 }
 
-#if defined(FEA_MUMPS_MPI)
-void StartMpi(int* argc, char*** argv) {
-  int started = 0;
-  MPI_Initialized(&started);
-  if (!started) {
-    MPI_Init(argc, argv);
-    Ranks().mpiStarted = true;
+// The rank the launcher gave this process (0 when it gave none).
+int LauncherRank() {
+  for (const char* name : {"OMPI_COMM_WORLD_RANK", "PMI_RANK", "PMIX_RANK"}) {
+    if (const char* text = std::getenv(name)) return std::atoi(text);
   }
-  MPI_Comm_size(MPI_COMM_WORLD, &Ranks().rankCount);
-}
-int WorldRank() {
-  int rank = 0;
-  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
-  return rank;
-}
-void BroadcastJob(int& job) {
-  if (Ranks().rankCount > 1) MPI_Bcast(&job, 1, MPI_INT, 0, MPI_COMM_WORLD);
-}
-MUMPS_INT WorldCommunicator() { return static_cast<MUMPS_INT>(MPI_Comm_c2f(MPI_COMM_WORLD)); }
-void FinishMpi() {
-  int finished = 0;
-  MPI_Finalized(&finished);
-  if (Ranks().mpiStarted && !finished) MPI_Finalize();
-}
-#else
-void StartMpi(int*, char***) {}
-int WorldRank() { return 0; }
-void BroadcastJob(int&) {}
-MUMPS_INT WorldCommunicator() { return kSequentialCommunicator; }
-void FinishMpi() {}
-#endif
-
-// OpenBLAS takes its thread count at run time; another BLAS behind the
-// same interface keeps its own.
-void SetBlasThreads(std::int32_t threads) {
-  using SetThreads = void (*)(int);
-  if (void* symbol = ::dlsym(RTLD_DEFAULT, "openblas_set_num_threads")) {
-    reinterpret_cast<SetThreads>(symbol)(threads);
-  }
+  return 0;
 }
 
 // ---------------------------------------------------------------- solver calls
 
-int& Icntl(DMUMPS_STRUC_C& id, int i) { return id.icntl[i - 1]; }
-int Infog(const DMUMPS_STRUC_C& id, int i) { return id.infog[i - 1]; }
+int& Icntl(FeaSparseInstance* id, int i) { return Module().icntl(id)[i - 1]; }
+int Infog(const FeaSparseInstance* id, int i) { return Module().infog(id)[i - 1]; }
 
 // The same controls on every rank: no solver output, the ordering given by
 // the caller, null pivots detected and left out, no parallel root (which
 // would not detect null pivots), a centralised matrix and right-hand side.
-void Configure(DMUMPS_STRUC_C& id) {
+void Configure(FeaSparseInstance* id) {
   Icntl(id, 1) = -1;
   Icntl(id, 2) = -1;
   Icntl(id, 3) = -1;
@@ -117,23 +114,22 @@ void Configure(DMUMPS_STRUC_C& id) {
   // small floating body), not a real pivot: a spring 1e8 times as stiff as
   // its neighbour leaves a pivot of 1e-8 of the norm, which the profile
   // solver solves to eight digits and must be solved here too.
-  id.cntl[2] = 1.0e-13;
+  Module().cntl(id)[2] = 1.0e-13;
 }
 
 // One collective call: the workers are told the job first.
-void CallMumps(DMUMPS_STRUC_C& id, int job) {
-  BroadcastJob(job);
-  id.job = job;
-  dmumps_c(&id);
+void CallMumps(FeaSparseInstance* id, int job) {
+  Module().broadcast_job(&job);
+  Module().call(id, job);
 }
 
-void StartInstance(DMUMPS_STRUC_C& id) {
-  id = DMUMPS_STRUC_C();
-  id.comm_fortran = WorldCommunicator();
-  id.par = 1;  // the first rank factors too
-  id.sym = 2;  // symmetric, not necessarily positive definite
+// A new instance on every rank, configured.
+FeaSparseInstance* StartInstance() {
+  FeaSparseInstance* id = Module().new_instance();
+  if (id == nullptr) StopRun("Stop - not enough memory for the sparse solver.");
   CallMumps(id, -1);
   Configure(id);
+  return id;
 }
 
 // ---------------------------------------------------------------- the matrix
@@ -144,13 +140,13 @@ void StartInstance(DMUMPS_STRUC_C& id) {
 // solver leaves an empty column), the others keep their order.
 struct SparseMatrix {
   std::int32_t equationCount = 0;           // NEQ
-  std::vector<MUMPS_INT> solverIndex;       // per equation (1-based): 1..n, or 0 when no element reaches it
+  std::vector<int> solverIndex;       // per equation (1-based): 1..n, or 0 when no element reaches it
   std::vector<std::int32_t> equationOf;     // per solver index (1-based): its equation
   std::vector<std::int64_t> columnStart;    // n + 1 offsets into the entries
-  std::vector<MUMPS_INT> row, column;       // solver indices of each entry
+  std::vector<int> row, column;       // solver indices of each entry
   std::vector<double> value;
 
-  MUMPS_INT size() const { return static_cast<MUMPS_INT>(equationOf.size()) - 1; }
+  int size() const { return static_cast<int>(equationOf.size()) - 1; }
   std::int64_t entries() const { return static_cast<std::int64_t>(value.size()); }
 };
 
@@ -243,7 +239,7 @@ void BuildPattern(const AnalysisRun& run, SparseMatrix& s) {
   s.equationOf.assign(1, 0);
   for (std::int32_t k = 1; k <= neq; ++k) {
     if (start[static_cast<std::size_t>(k)] < start[static_cast<std::size_t>(k) + 1]) {
-      s.solverIndex[static_cast<std::size_t>(k)] = static_cast<MUMPS_INT>(s.equationOf.size());
+      s.solverIndex[static_cast<std::size_t>(k)] = static_cast<int>(s.equationOf.size());
       s.equationOf.push_back(k);
     }
   }
@@ -256,7 +252,7 @@ void BuildPattern(const AnalysisRun& run, SparseMatrix& s) {
     if (first == last) continue;
     std::sort(first, last);
     const auto end = std::unique(first, last);
-    const MUMPS_INT col = s.solverIndex[static_cast<std::size_t>(k)];
+    const int col = s.solverIndex[static_cast<std::size_t>(k)];
     for (auto it = first; it != end; ++it) {
       s.row.push_back(s.solverIndex[static_cast<std::size_t>(*it)]);
       s.column.push_back(col);
@@ -270,37 +266,33 @@ void BuildPattern(const AnalysisRun& run, SparseMatrix& s) {
 
 // Nested dissection of the graph of the matrix (METIS, deterministic for a
 // given graph): the position of every unknown in the elimination order.
-std::vector<MUMPS_INT> NestedDissection(const SparseMatrix& s) {
-  const MUMPS_INT n = s.size();
-  std::vector<idx_t> degree(static_cast<std::size_t>(n) + 1, 0);
+std::vector<int> NestedDissection(const SparseMatrix& s) {
+  const int n = s.size();
+  std::vector<std::int32_t> degree(static_cast<std::size_t>(n) + 1, 0);
   for (std::int64_t p = 0; p < s.entries(); ++p) {
     if (s.row[static_cast<std::size_t>(p)] != s.column[static_cast<std::size_t>(p)]) {
       ++degree[static_cast<std::size_t>(s.row[static_cast<std::size_t>(p)])];
       ++degree[static_cast<std::size_t>(s.column[static_cast<std::size_t>(p)])];
     }
   }
-  std::vector<MUMPS_INT> position(static_cast<std::size_t>(n));
+  std::vector<int> position(static_cast<std::size_t>(n));
   std::iota(position.begin(), position.end(), 1);
-  std::vector<idx_t> xadj(static_cast<std::size_t>(n) + 1, 0);
-  for (MUMPS_INT i = 1; i <= n; ++i) xadj[static_cast<std::size_t>(i)] = xadj[static_cast<std::size_t>(i) - 1] + degree[static_cast<std::size_t>(i)];
+  std::vector<std::int32_t> xadj(static_cast<std::size_t>(n) + 1, 0);
+  for (int i = 1; i <= n; ++i) xadj[static_cast<std::size_t>(i)] = xadj[static_cast<std::size_t>(i) - 1] + degree[static_cast<std::size_t>(i)];
   if (xadj.back() == 0) return position;  // no couplings: any order is as good
-  std::vector<idx_t> adjacency(static_cast<std::size_t>(xadj.back()));
-  std::vector<idx_t> next(xadj.begin(), xadj.end() - 1);
+  std::vector<std::int32_t> adjacency(static_cast<std::size_t>(xadj.back()));
+  std::vector<std::int32_t> next(xadj.begin(), xadj.end() - 1);
   for (std::int64_t p = 0; p < s.entries(); ++p) {
-    const MUMPS_INT r = s.row[static_cast<std::size_t>(p)] - 1, c = s.column[static_cast<std::size_t>(p)] - 1;
+    const int r = s.row[static_cast<std::size_t>(p)] - 1, c = s.column[static_cast<std::size_t>(p)] - 1;
     if (r == c) continue;
     adjacency[static_cast<std::size_t>(next[static_cast<std::size_t>(r)]++)] = c;
     adjacency[static_cast<std::size_t>(next[static_cast<std::size_t>(c)]++)] = r;
   }
-  idx_t vertices = n;
-  idx_t options[METIS_NOPTIONS];
-  METIS_SetDefaultOptions(options);
-  options[METIS_OPTION_NUMBERING] = 0;
-  std::vector<idx_t> perm(static_cast<std::size_t>(n)), iperm(static_cast<std::size_t>(n));
-  if (METIS_NodeND(&vertices, xadj.data(), adjacency.data(), nullptr, options, perm.data(), iperm.data()) != METIS_OK) {
+  std::vector<std::int32_t> perm(static_cast<std::size_t>(n)), iperm(static_cast<std::size_t>(n));
+  if (Module().nested_dissection(n, xadj.data(), adjacency.data(), perm.data(), iperm.data()) != 0) {
     StopRun("Stop - the nested-dissection ordering of the sparse solver failed.");
   }
-  for (MUMPS_INT i = 0; i < n; ++i) position[static_cast<std::size_t>(i)] = static_cast<MUMPS_INT>(iperm[static_cast<std::size_t>(i)]) + 1;
+  for (int i = 0; i < n; ++i) position[static_cast<std::size_t>(i)] = static_cast<int>(iperm[static_cast<std::size_t>(i)]) + 1;
   return position;
 }
 
@@ -313,9 +305,12 @@ class SparseSolverBackend : public SolverBackend {
  public:
   explicit SparseSolverBackend(const SolverSettings& settings) {
     EnsureRanks(settings);
-    StartInstance(id_);
+    id_ = StartInstance();
   }
-  ~SparseSolverBackend() override { CallMumps(id_, -2); }
+  ~SparseSolverBackend() override {
+    CallMumps(id_, -2);
+    Module().free_instance(id_);
+  }
   SparseSolverBackend(const SparseSolverBackend&) = delete;
   SparseSolverBackend& operator=(const SparseSolverBackend&) = delete;
 
@@ -326,23 +321,22 @@ class SparseSolverBackend : public SolverBackend {
   void Solve(AnalysisRun& run, bool factor, bool solve) override;
   // Equations no element reaches are not factored; null pivots are left out.
   bool Solved(const AnalysisRun&, std::int32_t k) const override {
-    const MUMPS_INT i = s_.solverIndex[static_cast<std::size_t>(k)];
+    const int i = s_.solverIndex[static_cast<std::size_t>(k)];
     return i != 0 && !nullPivot_[static_cast<std::size_t>(i)];
   }
 
  private:
   static void EnsureRanks(const SolverSettings& settings) {
     // A run that did not start its ranks (an in-process run) is one rank.
-    StartMpi(nullptr, nullptr);
-    Ranks().threads = settings.threads;
-    SetBlasThreads(settings.threads);
+    if (Module().start_ranks(nullptr, nullptr) != 0) StopRun("Stop - the ranks of the sparse solver did not start.");
+    Module().set_blas_threads(settings.threads);
   }
   void Factor(AnalysisRun& run);
   [[noreturn]] void Fail(AnalysisRun& run, const char* phase);
 
-  DMUMPS_STRUC_C id_{};
+  FeaSparseInstance* id_ = nullptr;
   SparseMatrix s_;
-  std::vector<MUMPS_INT> position_;
+  std::vector<int> position_;
   std::vector<double> rhs_;
   std::vector<bool> nullPivot_;  // per solver index (1-based)
   bool factored_ = false;
@@ -350,17 +344,13 @@ class SparseSolverBackend : public SolverBackend {
 
 void SparseSolverBackend::Place(AnalysisRun& run, std::int32_t& firstFree) {
   BuildPattern(run, s_);
-  const MUMPS_INT n = s_.size();
+  const int n = s_.size();
   rhs_.assign(static_cast<std::size_t>(n), 0.0);
   nullPivot_.assign(static_cast<std::size_t>(n) + 1, false);
   std::int64_t factorEntries = 0;
   if (n > 0) {
     position_ = NestedDissection(s_);
-    id_.n = n;
-    id_.nnz = s_.entries();
-    id_.irn = s_.row.data();
-    id_.jcn = s_.column.data();
-    id_.perm_in = position_.data();
+    Module().set_pattern(id_, n, s_.entries(), s_.row.data(), s_.column.data(), position_.data());
     CallMumps(id_, 1);
     if (Infog(id_, 1) < 0) Fail(run, "ANALYSIS");
     factorEntries = Count(Infog(id_, 20));
@@ -382,7 +372,7 @@ void SparseSolverBackend::AssembleMatrix(AnalysisRun&, const RealArray& elementM
   for (int i = 1; i <= ndof; ++i) {
     const std::int32_t k = elementEquations(i);
     if (k == 0) continue;
-    const MUMPS_INT col = s_.solverIndex[static_cast<std::size_t>(k)];
+    const int col = s_.solverIndex[static_cast<std::size_t>(k)];
     const auto first = s_.row.begin() + s_.columnStart[static_cast<std::size_t>(col) - 1];
     const auto last = s_.row.begin() + s_.columnStart[static_cast<std::size_t>(col)];
     for (int j = 1; j <= ndof; ++j) {
@@ -395,7 +385,7 @@ void SparseSolverBackend::AssembleMatrix(AnalysisRun&, const RealArray& elementM
 }
 
 void SparseSolverBackend::Factor(AnalysisRun& run) {
-  id_.a = s_.value.data();
+  Module().set_values(id_, s_.value.data());
   // The working space estimate may fall short for delayed pivots: retried
   // with more, a few times.
   for (int attempt = 0;; ++attempt) {
@@ -410,7 +400,8 @@ void SparseSolverBackend::Factor(AnalysisRun& run) {
   }
   std::fill(nullPivot_.begin(), nullPivot_.end(), false);
   const int nullCount = Infog(id_, 28);
-  for (int p = 0; p < nullCount; ++p) nullPivot_[static_cast<std::size_t>(id_.pivnul_list[p])] = true;
+  const int* nullPivots = Module().null_pivots(id_);
+  for (int p = 0; p < nullCount; ++p) nullPivot_[static_cast<std::size_t>(nullPivots[p])] = true;
   if (nullCount > 0) run.screen.write(Line(' ').text("ZERO PIVOTS SKIPPED:").integer(nullCount, 8));
   factored_ = true;
 }
@@ -418,20 +409,18 @@ void SparseSolverBackend::Factor(AnalysisRun& run) {
 void SparseSolverBackend::Solve(AnalysisRun& run, bool factor, bool solve) {
   const ModelArrays& a = run.arrays;
   run.shared.strainEnergyIncrement = FEA_R(0.0);
-  const MUMPS_INT n = s_.size();
+  const int n = s_.size();
   if (n > 0 && (factor || (solve && !factored_))) Factor(run);
   if (!solve || n == 0) return;
-  for (MUMPS_INT i = 1; i <= n; ++i) rhs_[static_cast<std::size_t>(i) - 1] = a.forceVector(s_.equationOf[static_cast<std::size_t>(i)]);
-  id_.rhs = rhs_.data();
-  id_.nrhs = 1;
-  id_.lrhs = n;
+  for (int i = 1; i <= n; ++i) rhs_[static_cast<std::size_t>(i) - 1] = a.forceVector(s_.equationOf[static_cast<std::size_t>(i)]);
+  Module().set_rhs(id_, rhs_.data(), 1, n);
   CallMumps(id_, 3);
   if (Infog(id_, 1) < 0) Fail(run, "SOLUTION");
   // The energy 0.5 b.x over the solved equations equals the profile
   // solver's 0.5 sum of pivot times scaled right-hand side squared; null
   // pivots add nothing, as zero pivots do there.
   double energy = 0.0;
-  for (MUMPS_INT i = 1; i <= n; ++i) {
+  for (int i = 1; i <= n; ++i) {
     const std::int32_t k = s_.equationOf[static_cast<std::size_t>(i)];
     const double x = rhs_[static_cast<std::size_t>(i) - 1];
     if (!nullPivot_[static_cast<std::size_t>(i)]) energy += static_cast<double>(a.forceVector(k)) * x;
@@ -460,60 +449,63 @@ std::unique_ptr<SolverBackend> MakeSparseSolverBackend(const SolverSettings& set
   return std::make_unique<SparseSolverBackend>(settings);
 }
 
+#if defined(FEA_HAVE_SPARSE_MODULE)
 bool SparseSolverAvailable() { return true; }
+#else
+bool SparseSolverAvailable() { return false; }
+#endif
 
-SolverRanks::SolverRanks(int& argc, char**& argv, const SolverSettings& settings) {
-  if (!LaunchedByMpi() && settings.kind != SolverKind::Sparse) return;
-  StartMpi(&argc, &argv);
+bool SolverRanks::Start(int& argc, char**& argv, const SolverSettings& settings, std::ostream& err) {
+  const bool sparse = settings.kind == SolverKind::Sparse;
+  if (!sparse && !LaunchedByMpi()) return true;
+  std::string error;
+  module_ = LoadModule(error);
+  if (module_ == nullptr) {
+    if (sparse) {
+      err << kSolverSettingName << "=sparse is refused: " << error << "\n";
+      return false;
+    }
+    // Under a launcher without the module every rank but the first ends at
+    // once, so that one process runs the model.
+    rank_ = LauncherRank();
+    return true;
+  }
+  if (module_->start_ranks(&argc, &argv) != 0) {
+    err << "the ranks of the sparse solver did not start\n";
+    return false;
+  }
   started_ = true;
-  rank_ = WorldRank();
-  Ranks().threads = settings.threads;
-  SetBlasThreads(settings.threads);
+  rank_ = module_->rank();
+  module_->set_blas_threads(settings.threads);
+  return true;
 }
 
 SolverRanks::~SolverRanks() {
   if (!started_) return;
   if (rank_ == 0) {
     int job = kEndOfRun;
-    BroadcastJob(job);
+    module_->broadcast_job(&job);
   }
-  FinishMpi();
+  module_->finish_ranks();
 }
 
 int SolverRanks::Serve() {
-  DMUMPS_STRUC_C id{};
+  if (!started_) return 0;
+  FeaSparseInstance* id = nullptr;
   for (;;) {
     int job = 0;
-    BroadcastJob(job);
-    if (job == kEndOfRun) return 0;
+    module_->broadcast_job(&job);
+    if (job == kEndOfRun) break;
     if (job == -1) {
-      id = DMUMPS_STRUC_C();
-      id.comm_fortran = WorldCommunicator();
-      id.par = 1;
-      id.sym = 2;
+      module_->free_instance(id);
+      id = module_->new_instance();
+      if (id == nullptr) std::abort();  // the collective calls cannot go on without this rank
     }
-    id.job = job;
-    dmumps_c(&id);
+    module_->call(id, job);
     if (job == -1) Configure(id);
   }
+  module_->free_instance(id);
+  return 0;
 }
 
 }  // namespace fea
-
-#else  // a build without the sparse solver libraries
-
-#include "core/run/Stop.hpp"
-
-namespace fea {
-
-std::unique_ptr<SolverBackend> MakeSparseSolverBackend(const SolverSettings&) {
-  StopRun("Stop - this build of the program has no sparse solver.");
-}
-bool SparseSolverAvailable() { return false; }
-SolverRanks::SolverRanks(int&, char**&, const SolverSettings&) {}
-SolverRanks::~SolverRanks() = default;
-int SolverRanks::Serve() { return 0; }
-
-}  // namespace fea
-
-#endif
