@@ -6,6 +6,8 @@
 // and the same listing as the profile solver where both are exact.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -220,6 +222,46 @@ TEST(SparseSolverRun, RefusesUnknownAndContradictorySettingsWithStatusOne) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("ANALYSIS_SOLVER=sparse is refused"), std::string::npos) << run.err;
     EXPECT_FALSE(run.wroteListing());
+  }
+}
+
+// The sparse solver lives in a module beside the program, loaded only when
+// it is chosen: a copy of the program without its module (none, or a file
+// that is no module) runs the profile solver as the real one does and
+// refuses the sparse solver, naming the file.
+TEST(SparseSolverRun, AProgramWithoutItsModuleRefusesOnlyTheSparseSolver) {
+  const std::string model = ModelText("spring_chain_x.dat");
+  const ScopedSetting profileChoice(kSolverSettingName, nullptr);
+  const ProcessRun reference = RunProgramProcess(Program(3), model, std::nullopt, "1700000000");
+  ASSERT_EQ(reference.status, 0) << reference.out << reference.err;
+  struct ModuleCase {
+    const char* name;
+    bool present;  // an empty file in the module's place
+  };
+  for (const ModuleCase& c : {ModuleCase{"no module", false}, ModuleCase{"an empty file", true}}) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "no-module-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path directory(pattern);
+    const std::filesystem::path program = directory / "analysis3d";
+    std::filesystem::copy_file(Program(3), program);
+    const std::filesystem::path module = directory / "analysis_sparse.so";
+    if (c.present) std::ofstream(module).close();
+    {
+      const ProcessRun run = RunProgramProcess(program.string(), model, std::nullopt, "1700000000");
+      EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+      EXPECT_EQ(run.listing(), reference.listing()) << c.name;
+    }
+    {
+      const ScopedSetting choice(kSolverSettingName, "sparse");
+      const ProcessRun run = RunProgramProcess(program.string(), model, std::nullopt, "1700000000");
+      EXPECT_EQ(run.status, 1) << c.name;
+      EXPECT_NE(run.err.find("ANALYSIS_SOLVER=sparse is refused: the sparse solver module " + module.string() +
+                             " cannot be loaded: "),
+                std::string::npos)
+          << c.name << ": " << run.err;
+      EXPECT_FALSE(run.wroteListing()) << c.name;
+    }
+    std::filesystem::remove_all(directory);
   }
 }
 
