@@ -230,6 +230,7 @@ TEST(SparseSolverRun, RefusesUnknownAndContradictorySettingsWithStatusOne) {
 // that is no module) runs the profile solver as the real one does and
 // refuses the sparse solver, naming the file.
 TEST(SparseSolverRun, AProgramWithoutItsModuleRefusesOnlyTheSparseSolver) {
+  REQUIRE_SPARSE();
   const std::string model = ModelText("spring_chain_x.dat");
   const ScopedSetting profileChoice(kSolverSettingName, nullptr);
   const ProcessRun reference = RunProgramProcess(Program(3), model, std::nullopt, "1700000000");

@@ -30,10 +30,11 @@ namespace {
 // The communicator value of the sequential library.
 constexpr MUMPS_INT kSequentialCommunicator = -987654;
 
-bool mpiStartedHere = false;
 int rankCount = 1;
 
 #if defined(FEA_MUMPS_MPI)
+bool mpiStartedHere = false;  // this module started MPI, and ends it
+
 int StartRanks(int* argc, char*** argv) {
   int started = 0;
   MPI_Initialized(&started);
