@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/solution/SolverSettings.hpp"
 #include "elements2d/ElementDispatch2D.hpp"
 
 namespace fea {
@@ -16,7 +17,10 @@ const ProgramProfile& Program2D() {
 
 int RunProgram2D(const std::vector<std::string>& arguments, std::istream& keyboard, std::ostream& out,
                   std::ostream& err, std::int32_t storageLimit) {
-  return ProgramEntry(Program2D(), arguments, keyboard, out, err, storageLimit);
+  // The program entry has checked the solver settings already.
+  SolverSettings solver;
+  if (!ResolveSolverSettings(solver, err)) return 1;
+  return ProgramEntry(Program2D(), arguments, keyboard, out, err, storageLimit, solver);
 }
 
 }  // namespace fea

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/solution/SolverSettings.hpp"
 #include "elements3d/ElementDispatch3D.hpp"
 
 namespace fea {
@@ -16,7 +17,10 @@ const ProgramProfile& Program3D() {
 
 int RunProgram3D(const std::vector<std::string>& arguments, std::istream& keyboard, std::ostream& out,
                   std::ostream& err, std::int32_t storageLimit) {
-  return ProgramEntry(Program3D(), arguments, keyboard, out, err, storageLimit);
+  // The program entry has checked the solver settings already.
+  SolverSettings solver;
+  if (!ResolveSolverSettings(solver, err)) return 1;
+  return ProgramEntry(Program3D(), arguments, keyboard, out, err, storageLimit, solver);
 }
 
 }  // namespace fea

@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-bash scripts/ensure-packages.sh
+# MUMPS (MPI and sequential), METIS, OpenBLAS and Open MPI: the sparse solver.
+bash scripts/ensure-packages.sh libmumps-dev libmumps-seq-dev libmetis-dev libopenblas-dev libopenmpi-dev openmpi-bin
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target analysis3d analysis2d >/dev/null
 model=${1:-examples/truss3d.dat}

@@ -8,7 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # python3-vtk9: the result files of PLOT are read back with VTK's own reader.
 # python3-meshio, gmsh, python3-scipy, python3-numpy: the mesh import and its test.
-bash scripts/ensure-packages.sh clang libclang-rt-dev python3 python3-vtk9 python3-meshio gmsh python3-scipy python3-numpy
+# MUMPS (MPI and sequential), METIS, OpenBLAS and Open MPI: the sparse solver.
+bash scripts/ensure-packages.sh clang libclang-rt-dev python3 python3-vtk9 python3-meshio gmsh python3-scipy python3-numpy \
+  libmumps-dev libmumps-seq-dev libmetis-dev libopenblas-dev libopenmpi-dev openmpi-bin
 verdict() { echo "test.sh: FAILED ($1)"; }
 trap 'verdict "$stage"' ERR
 # ctest pads every line to its longest test name: the dots and blanks are squeezed.

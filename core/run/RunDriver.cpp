@@ -175,7 +175,8 @@ void FirstPage(LineSink& listing, const SharedRecords& s, const std::string& inp
 }  // namespace
 
 void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::string& inputName, LineSink& listing,
-                 LineSink& screen, std::int32_t storageLimit, const std::string& listingPath) {
+                 LineSink& screen, std::int32_t storageLimit, const std::string& listingPath,
+                 const SolverSettings& solver) {
   SharedRecords shared;
   shared.listing = &listing;
   shared.screen = &screen;
@@ -208,7 +209,7 @@ void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::stri
   area.ClearReals(1, layout.profilePointers);
 
   std::unique_ptr<ElementRoutine> routine = profile.makeElementRoutine(shared);
-  AnalysisRun run{file, listing, screen, shared, *routine, area, control, layout, {}};
+  AnalysisRun run{file, listing, screen, shared, *routine, area, control, layout, {}, solver};
   ViewInputArrays(area, run.layout, run.control, run.arrays);
   ReadModel(file, listing, run.control, run.arrays, shared);
   EquationNumbering(run.arrays, shared.coupledDofs, run.control);
@@ -221,7 +222,7 @@ void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::stri
 }
 
 int ProgramEntry(const ProgramProfile& profile, const std::vector<std::string>& arguments, std::istream& keyboard,
-                 std::ostream& out, std::ostream& err, std::int32_t storageLimit) {
+                 std::ostream& out, std::ostream& err, std::int32_t storageLimit, const SolverSettings& solver) {
   // A closed screen pipe is a failed write, seen and reported, not a signal
   // that ends the program half-way through its listing.
   std::signal(SIGPIPE, SIG_IGN);
@@ -254,7 +255,7 @@ int ProgramEntry(const ProgramProfile& profile, const std::vector<std::string>& 
       ReportOpenError(screen, listingName, reason);
     }
     ClearScreen(screen);
-    RunAnalysis(profile, file, inputName, listing, screen, storageLimit, listingName);
+    RunAnalysis(profile, file, inputName, listing, screen, storageLimit, listingName, solver);
   } catch (const ProgramStop& stop) {
     status = stop.status;
     message = stop.message;

@@ -10,6 +10,7 @@
 
 #include "core/model/ModelFile.hpp"
 #include "core/solution/ElementInterface.hpp"
+#include "core/solution/SolverSettings.hpp"
 
 namespace fea {
 
@@ -31,10 +32,12 @@ inline constexpr std::int32_t kDefaultStorageLimit = 16000;
 // which the PLOT command writes its result files; without one (an in-memory
 // run) PLOT writes no file.
 void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::string& inputName, LineSink& listing,
-                 LineSink& screen, std::int32_t storageLimit, const std::string& listingPath = std::string());
+                 LineSink& screen, std::int32_t storageLimit, const std::string& listingPath = std::string(),
+                 const SolverSettings& solver = SolverSettings());
 
 // The program entry: dialogue, analysis, stop. Returns the exit status.
 int ProgramEntry(const ProgramProfile& profile, const std::vector<std::string>& arguments, std::istream& keyboard,
-                 std::ostream& out, std::ostream& err, std::int32_t storageLimit);
+                 std::ostream& out, std::ostream& err, std::int32_t storageLimit,
+                 const SolverSettings& solver = SolverSettings());
 
 }  // namespace fea

@@ -7,6 +7,7 @@
 #include "core/model/ModelFile.hpp"
 #include "core/model/WorkingArea.hpp"
 #include "core/solution/ElementInterface.hpp"
+#include "core/solution/SolverSettings.hpp"
 
 namespace fea {
 
@@ -20,6 +21,7 @@ struct AnalysisRun {
   ModelControl control;
   ArrayLayout layout;
   ModelArrays arrays;
+  SolverSettings solverSettings = {};  // the equation solver of the run
 };
 
 }  // namespace fea

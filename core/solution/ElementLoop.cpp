@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/run/Stop.hpp"
+#include "core/solution/SolverBackend.hpp"
 
 namespace fea {
 namespace {
@@ -71,7 +72,8 @@ void MultiplyElementMatrix(const RealArray& elementMatrix, const IntArray& eleme
 
 }  // namespace
 
-void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags, const MatrixProduct* product) {
+void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags, SolverBackend* matrixTarget,
+                 const MatrixProduct* product) {
   const ModelControl& c = run.control;
   ModelArrays& a = run.arrays;
   CurrentElement& current = run.shared.currentElement;
@@ -103,12 +105,18 @@ void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags, 
     args.elementConnectivity = column;
     args.elementFaceLoads = a.faceLoadTable.column(n);
     run.routine(args);
-    if (flags.assembleMatrix || flags.assembleVector) {
-      Assemble(a.elementMatrix, a.elementVector, a.elementEquations, c.dofPerNode * current.activeNodeCount,
-               a.profilePointers, a.profileMatrix, a.forceVector, flags);
+    const int ndof = c.dofPerNode * current.activeNodeCount;
+    LoopFlags profileFlags = flags;
+    if (flags.assembleMatrix && matrixTarget != nullptr) {
+      matrixTarget->AssembleMatrix(run, a.elementMatrix, a.elementEquations, ndof);
+      profileFlags.assembleMatrix = false;
+    }
+    if (profileFlags.assembleMatrix || profileFlags.assembleVector) {
+      Assemble(a.elementMatrix, a.elementVector, a.elementEquations, ndof, a.profilePointers, a.profileMatrix,
+               a.forceVector, profileFlags);
     }
     if (product != nullptr) {
-      MultiplyElementMatrix(a.elementMatrix, a.elementEquations, c.dofPerNode * current.activeNodeCount, *product);
+      MultiplyElementMatrix(a.elementMatrix, a.elementEquations, ndof, *product);
     }
   }
 }

@@ -20,9 +20,14 @@ struct MatrixProduct {
   RealArray y;  // by equation number
 };
 
-// With a product, every element matrix is multiplied into it (use it with
-// FormStiffness and no assembly flag).
-void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags, const MatrixProduct* product = nullptr);
+class SolverBackend;
+
+// With `matrixTarget` the element matrices go to that solver back-end;
+// without one, into the profile matrix of the working area. With a product,
+// every element matrix is multiplied into it (use it with FormStiffness and
+// no assembly flag).
+void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags, SolverBackend* matrixTarget = nullptr,
+                 const MatrixProduct* product = nullptr);
 
 // Adds the element's matrix (upper triangle, by equation numbers) into the
 // profile and its vector into the force vector.

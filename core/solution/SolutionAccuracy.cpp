@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/solution/ElementLoop.hpp"
-#include "core/solution/ProfileSolver.hpp"
 
 namespace fea {
 namespace {
@@ -35,18 +34,20 @@ void SolutionAccuracy::RecordRightHandSide(const AnalysisRun& run) {
   CopyOut(run.arrays.forceVector, run.control.equationCount, rightHandSide_);
 }
 
-double SolutionAccuracy::EstimateRelativeError(AnalysisRun& run) {
+double SolutionAccuracy::EstimateRelativeError(AnalysisRun& run, SolverBackend& solver) {
   const ModelArrays& a = run.arrays;
   const int neq = run.control.equationCount;
   if (neq < 1 || stiffnessDisplacements_.size() != static_cast<std::size_t>(neq)) return 0.0;
   // What the estimate overwrites: the element work arrays (from word 1 up
   // to the property table), the current element and the gap counters, the
-  // load factor, the displacements and the force vector.
+  // load factor, the strain energy increment, the displacements and the
+  // force vector.
   Word* const first = run.area.at(1);
   elementWorkArrays_.assign(first, first + (run.layout.propertyTable - 1));
   const CurrentElement currentElement = run.shared.currentElement;
   const GapStatusTable gapStatus = run.shared.gapStatus;
   const Real loadFactor = run.shared.loadFactor;
+  const Real energy = run.shared.strainEnergyIncrement;
   CopyOut(a.totalDisplacements, neq, solvedDisplacements_);
   CopyOut(a.forceVector, neq, increment_);
 
@@ -55,19 +56,18 @@ double SolutionAccuracy::EstimateRelativeError(AnalysisRun& run) {
   run.shared.loadFactor = stiffnessLoadFactor_;
   residual_.assign(static_cast<std::size_t>(neq), FEA_R(0.0));
   const MatrixProduct product{RealArray(increment_.data(), 1), RealArray(residual_.data(), 1)};
-  ElementLoop(run, FormStiffness, {}, &product);
+  ElementLoop(run, FormStiffness, {}, nullptr, &product);
 
   // r = b - K x, then d = K^-1 r in the force vector.
   for (int k = 1; k <= neq; ++k) {
     Real& r = residual_[static_cast<std::size_t>(k - 1)];
     r = rightHandSide_[static_cast<std::size_t>(k - 1)] - r;
-    // An equation with a zero pivot keeps its reduced right-hand side as
-    // its solution: it is not solved, so it has nothing to correct.
-    if (a.profileMatrix(a.profilePointers(k)) == FEA_R(0.0)) r = FEA_R(0.0);
+    // An equation with a zero pivot is not solved, so it has nothing to
+    // correct.
+    if (!solver.Solved(run, k)) r = FEA_R(0.0);
   }
   CopyIn(residual_, a.forceVector);
-  Real energy = FEA_R(0.0);
-  ProfileSolver(a.profileMatrix, a.forceVector, a.profilePointers, neq, false, true, energy);
+  solver.Solve(run, false, true);
   CopyOut(a.forceVector, neq, residual_);
   const Real correction = LargestMagnitude(residual_);
   const Real size = LargestMagnitude(solvedDisplacements_);
@@ -78,6 +78,7 @@ double SolutionAccuracy::EstimateRelativeError(AnalysisRun& run) {
   run.shared.currentElement = currentElement;
   run.shared.gapStatus = gapStatus;
   run.shared.loadFactor = loadFactor;
+  run.shared.strainEnergyIncrement = energy;
 
   if (correction == FEA_R(0.0)) return 0.0;
   return static_cast<double>(correction) / static_cast<double>(size);

@@ -10,6 +10,7 @@
 #include "core/model/Real.hpp"
 #include "core/model/WorkingArea.hpp"
 #include "core/solution/AnalysisRun.hpp"
+#include "core/solution/SolverBackend.hpp"
 
 namespace fea {
 
@@ -27,11 +28,12 @@ class SolutionAccuracy {
   void RecordRightHandSide(const AnalysisRun& run);
 
   // After the solve, with x in the force vector: r = b - K x, the correction
-  // d = K^-1 r with the factors in place, and max|d| / max|TotalDisplacements|
-  // (0 when d is 0). Equations with a zero pivot are not solved and take no
-  // part. The working area, the shared records and the listing are as they
-  // were before the call.
-  double EstimateRelativeError(AnalysisRun& run);
+  // d = K^-1 r with the solver's factors in place, and
+  // max|d| / max|TotalDisplacements| (0 when d is 0). Equations the solver
+  // left unsolved (zero pivots) take no part. The working area, the shared
+  // records, the solver's factors and the listing are as they were before
+  // the call.
+  double EstimateRelativeError(AnalysisRun& run, SolverBackend& solver);
 
  private:
   std::vector<Real> stiffnessDisplacements_;

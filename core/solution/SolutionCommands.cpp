@@ -7,7 +7,6 @@
 #include "core/output/PlotCommand.hpp"
 #include "core/output/ResultTables.hpp"
 #include "core/solution/ElementLoop.hpp"
-#include "core/solution/ProfileSolver.hpp"
 #include "core/solution/ResultListings.hpp"
 
 namespace fea {
@@ -74,19 +73,23 @@ void PropCommand(AnalysisRun& run, Real factor) {
 
 }  // namespace
 
+SolverBackend& Solver(AnalysisRun& run, SolutionState& state) {
+  if (!state.solver) state.solver = MakeSolverBackend(run.solverSettings);
+  return *state.solver;
+}
+
 void PlaceProfile(AnalysisRun& run, SolutionState& state) {
   if (!state.profileUnplaced) return;
   run.screen.write(Line(' ').text("Memory check for problem solution storage requirements"));
-  state.profilePosition =
-      ReserveProfileMatrix(run.control.profileLength, state.firstFree, run.area.limit(), run.screen, run.listing);
-  run.layout.profileMatrix = state.profilePosition;
-  run.arrays.profileMatrix = run.area.reals(state.profilePosition);
+  Solver(run, state).Place(run, state.firstFree);
+  state.profilePosition = run.layout.profileMatrix;
   state.profileUnplaced = false;
 }
 
 void FormStiffnessMatrix(AnalysisRun& run, SolutionState& state) {
-  for (int k = 1; k <= run.control.profileLength; ++k) run.arrays.profileMatrix(k) = FEA_R(0.0);
-  ElementLoop(run, FormStiffness, {true, false, false});
+  SolverBackend& solver = Solver(run, state);
+  solver.ClearMatrix(run);
+  ElementLoop(run, FormStiffness, {true, false, false}, &solver);
   state.stiffnessFormed = true;
   state.accuracy.RecordStiffnessState(run);
 }
@@ -107,14 +110,14 @@ void SolveEquations(AnalysisRun& run, SolutionState& state) {
   const ModelArrays& a = run.arrays;
   const bool solving = state.loadFormed;
   if (solving) state.accuracy.RecordRightHandSide(run);
-  ProfileSolver(a.profileMatrix, a.forceVector, a.profilePointers, run.control.equationCount, state.stiffnessFormed,
-                state.loadFormed, run.shared.strainEnergyIncrement);
+  SolverBackend& solver = Solver(run, state);
+  solver.Solve(run, state.stiffnessFormed, state.loadFormed);
   state.stiffnessFormed = false;
   if (state.loadFormed) {
     state.loadFormed = false;
     for (int k = 1; k <= run.control.equationCount; ++k) a.totalDisplacements(k) += a.forceVector(k);
   }
-  if (solving) ReportSolutionAccuracy(run, state.accuracy.EstimateRelativeError(run));
+  if (solving) ReportSolutionAccuracy(run, state.accuracy.EstimateRelativeError(run, solver));
 }
 
 void ComputeReactions(AnalysisRun& run) {

@@ -4,9 +4,11 @@
 // the stiffness or the loads, solves, prints results or runs the static
 // solution loop.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/solution/AnalysisRun.hpp"
+#include "core/solution/SolverBackend.hpp"
 #include "core/solution/SolutionAccuracy.hpp"
 
 namespace fea {
@@ -21,6 +23,7 @@ struct SolutionState {
   std::int32_t firstFree = 0;
   std::int32_t profilePosition = 0;
   std::int32_t nodalDofCount = 0;
+  std::unique_ptr<SolverBackend> solver;  // made on first use, as the run's settings choose
   SolutionAccuracy accuracy;  // the error estimate of every solve
 };
 
@@ -29,6 +32,7 @@ struct SolutionState {
 void SolutionCommandInterpreter(AnalysisRun& run);
 
 // The commands that the static loop shares with the interpreter.
+SolverBackend& Solver(AnalysisRun& run, SolutionState& state);
 void PlaceProfile(AnalysisRun& run, SolutionState& state);
 void FormStiffnessMatrix(AnalysisRun& run, SolutionState& state);
 void NodalLoadVector(AnalysisRun& run);

@@ -90,11 +90,8 @@ void StaticSolution(AnalysisRun& run, SolutionState& state) {
     ResetGapPass(run);
     if (i == 1 || MultipleOf(i, stiffnessInterval)) {
       PlaceProfile(run, state);
-      for (int k = 1; k <= run.control.profileLength; ++k) a.profileMatrix(k) = FEA_R(0.0);
       TimingLine(run, "STIFFNESS MATRIX CALC FOR ITER", i);
-      ElementLoop(run, FormStiffness, {true, false, false});
-      state.stiffnessFormed = true;
-      state.accuracy.RecordStiffnessState(run);
+      FormStiffnessMatrix(run, state);
     }
     if (ramp) run.shared.loadFactor = static_cast<Real>(i) / static_cast<Real>(n);
     TimingLine(run, "     LOAD VECTOR CALC FOR ITER", i);
