@@ -357,7 +357,7 @@ void SubtractSums(T* x, std::ptrdiff_t ox, const T* c, const RowBlock<B>& k, std
 // The rows a block of the kernel K takes at once: as many as give the
 // vector adds enough independent chains to keep the adder busy.
 template <SolverKernel K, typename T>
-constexpr int kBlockRows = K == SolverKernel::kAvx2 ? 16 : 8;
+constexpr int kBlockRows = K == SolverKernel::kAvx2 && sizeof(T) == 4 ? 16 : 8;
 
 // Runs the rows first .. last through SubtractSums, kBlockRows at a time;
 // the rows left over go first, in blocks of eight, four and one, where the
@@ -379,13 +379,7 @@ void SubtractAllSums(T* x, std::ptrdiff_t ox, const T* c, std::int32_t first, st
   constexpr int kRows = kBlockRows<K, T>;
   std::int32_t i = first;
   std::int32_t left = (last - first + 1) % kRows;
-  if constexpr (kRows > 8) {
-    if (left >= 8) {
-      block.template operator()<8>(i);
-      i += 8;
-      left -= 8;
-    }
-  }
+  for (; left >= 8; left -= 8, i += 8) block.template operator()<8>(i);
   if (left >= 4) {
     block.template operator()<4>(i);
     i += 4;
