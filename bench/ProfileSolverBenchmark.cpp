@@ -174,9 +174,30 @@ struct PlainSystem {
   std::vector<T> stiffness, load;
 };
 
+// The solver a benchmark runs: the program's with the kernel it picks on this
+// processor, the program's with its baseline kernel (SSE2 on x86-64), or the
+// solver as first built.
+enum class Solver { kProgram, kBaseline, kFirstBuilt };
+
+template <typename T>
+void Solve(Solver solver, std::vector<T>& a, std::vector<T>& b, const std::vector<std::int32_t>& P, int neq,
+           bool factor, bool solve, T& energy) {
+  switch (solver) {
+    case Solver::kProgram:
+      fea::ProfileSolver(a.data(), b.data(), P.data(), neq, factor, solve, energy);
+      break;
+    case Solver::kBaseline:
+      fea::ProfileSolver(a.data(), b.data(), P.data(), neq, factor, solve, energy, fea::SolverKernel::kBaseline);
+      break;
+    case Solver::kFirstBuilt:
+      fea::test::ReferenceProfileSolver(a, b, P, neq, factor, solve, energy);
+      break;
+  }
+}
+
 // Factorisation and solution in one call, from the assembled matrix each
-// time: the program's solver, or the solver as first built.
-template <typename T, bool kReference>
+// time.
+template <typename T, Solver kSolver>
 void BM_FactorAndSolve(benchmark::State& state) {
   GridSystem grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const PlainSystem<T> system(grid);
@@ -187,11 +208,7 @@ void BM_FactorAndSolve(benchmark::State& state) {
     a = system.stiffness;
     b = system.load;
     state.ResumeTiming();
-    if constexpr (kReference) {
-      fea::test::ReferenceProfileSolver(a, b, system.pointers, grid.neq(), true, true, energy);
-    } else {
-      fea::ProfileSolver(a.data(), b.data(), system.pointers.data(), grid.neq(), true, true, energy);
-    }
+    Solve(kSolver, a, b, system.pointers, grid.neq(), true, true, energy);
     benchmark::DoNotOptimize(energy);
     benchmark::ClobberMemory();
   }
@@ -200,7 +217,7 @@ void BM_FactorAndSolve(benchmark::State& state) {
 }
 
 // Solution only, with the factors of one earlier factorisation.
-template <typename T>
+template <typename T, Solver kSolver>
 void BM_SolveOnly(benchmark::State& state) {
   GridSystem grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const PlainSystem<T> system(grid);
@@ -211,7 +228,7 @@ void BM_SolveOnly(benchmark::State& state) {
     state.PauseTiming();
     b = system.load;
     state.ResumeTiming();
-    fea::ProfileSolver(a.data(), b.data(), system.pointers.data(), grid.neq(), false, true, energy);
+    Solve(kSolver, a, b, system.pointers, grid.neq(), false, true, energy);
     benchmark::DoNotOptimize(energy);
     benchmark::ClobberMemory();
   }
@@ -226,12 +243,18 @@ void BM_SolveOnly(benchmark::State& state) {
 void GridSizes(benchmark::internal::Benchmark* b) {
   b->Args({25, 20})->Args({100, 100})->Args({100, 500})->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_FactorAndSolve<float, false>)->Name("BM_FactorAndSolve/float")->Apply(GridSizes);
-BENCHMARK(BM_FactorAndSolve<float, true>)->Name("BM_FactorAndSolve/float/first-built")->Apply(GridSizes);
-BENCHMARK(BM_FactorAndSolve<double, false>)->Name("BM_FactorAndSolve/double")->Apply(GridSizes);
-BENCHMARK(BM_FactorAndSolve<double, true>)->Name("BM_FactorAndSolve/double/first-built")->Apply(GridSizes);
-BENCHMARK(BM_SolveOnly<float>)->Name("BM_SolveOnly/float")->Apply(GridSizes);
-BENCHMARK(BM_SolveOnly<double>)->Name("BM_SolveOnly/double")->Apply(GridSizes);
+BENCHMARK(BM_FactorAndSolve<float, Solver::kProgram>)->Name("BM_FactorAndSolve/float")->Apply(GridSizes);
+BENCHMARK(BM_FactorAndSolve<float, Solver::kBaseline>)->Name("BM_FactorAndSolve/float/baseline")->Apply(GridSizes);
+BENCHMARK(BM_FactorAndSolve<float, Solver::kFirstBuilt>)->Name("BM_FactorAndSolve/float/first-built")->Apply(GridSizes);
+BENCHMARK(BM_FactorAndSolve<double, Solver::kProgram>)->Name("BM_FactorAndSolve/double")->Apply(GridSizes);
+BENCHMARK(BM_FactorAndSolve<double, Solver::kBaseline>)->Name("BM_FactorAndSolve/double/baseline")->Apply(GridSizes);
+BENCHMARK(BM_FactorAndSolve<double, Solver::kFirstBuilt>)
+    ->Name("BM_FactorAndSolve/double/first-built")
+    ->Apply(GridSizes);
+BENCHMARK(BM_SolveOnly<float, Solver::kProgram>)->Name("BM_SolveOnly/float")->Apply(GridSizes);
+BENCHMARK(BM_SolveOnly<float, Solver::kBaseline>)->Name("BM_SolveOnly/float/baseline")->Apply(GridSizes);
+BENCHMARK(BM_SolveOnly<double, Solver::kProgram>)->Name("BM_SolveOnly/double")->Apply(GridSizes);
+BENCHMARK(BM_SolveOnly<double, Solver::kBaseline>)->Name("BM_SolveOnly/double/baseline")->Apply(GridSizes);
 
 // One dot product over runs held in cache, of the lengths of profile columns.
 void BM_DotProduct(benchmark::State& state) {

@@ -801,7 +801,7 @@ bool SameBits(T x, T y) {
 }
 
 template <typename T>
-void ExpectSameBitsAsReference() {
+void ExpectSameBitsAsReference(SolverKernel kernel) {
   std::mt19937 rng(sizeof(T) * 1000 + 14);
   for (int shape = 0; shape < 5; ++shape) {
     for (int neq : {1, 2, 3, 7, 8, 9, 16, 17, 31, 64, 150, 400}) {
@@ -811,18 +811,18 @@ void ExpectSameBitsAsReference() {
       std::vector<T> aRef = system.a, bRef = system.b, a = system.a, b = system.b;
       T energyRef = T(-1), energy = T(-2);
       test::ReferenceProfileSolver(aRef, bRef, system.P, neq, true, true, energyRef);
-      ProfileSolver(a.data(), b.data(), system.P.data(), neq, true, true, energy);
+      ProfileSolver(a.data(), b.data(), system.P.data(), neq, true, true, energy, kernel);
       EXPECT_TRUE(SameBits(a, aRef)) << "factors";
       EXPECT_TRUE(SameBits(b, bRef)) << "solution";
       EXPECT_TRUE(SameBits(energy, energyRef)) << energy << " against " << energyRef;
       bRef = system.b2, b = system.b2;
       test::ReferenceProfileSolver(aRef, bRef, system.P, neq, false, true, energyRef);
-      ProfileSolver(a.data(), b.data(), system.P.data(), neq, false, true, energy);
+      ProfileSolver(a.data(), b.data(), system.P.data(), neq, false, true, energy, kernel);
       EXPECT_TRUE(SameBits(b, bRef)) << "solution with the factors";
       EXPECT_TRUE(SameBits(energy, energyRef));
       // Factor only: the right-hand side stays as it is.
       a = system.a, b = system.b;
-      ProfileSolver(a.data(), b.data(), system.P.data(), neq, true, false, energy);
+      ProfileSolver(a.data(), b.data(), system.P.data(), neq, true, false, energy, kernel);
       std::vector<T> aOnly = system.a, bOnly = system.b;
       test::ReferenceProfileSolver(aOnly, bOnly, system.P, neq, true, false, energyRef);
       EXPECT_TRUE(SameBits(a, aOnly) && SameBits(b, system.b)) << "factor only";
@@ -831,8 +831,36 @@ void ExpectSameBitsAsReference() {
   }
 }
 
-TEST(ProfileSolverBits, SinglePrecisionMatchesTheOneTermAtATimeSolver) { ExpectSameBitsAsReference<float>(); }
-TEST(ProfileSolverBits, DoublePrecisionMatchesTheOneTermAtATimeSolver) { ExpectSameBitsAsReference<double>(); }
+// Every kernel this processor runs, each held against the reference on its
+// own: the default entries pick one, and a machine without the wider ones
+// must still get the same bits from the baseline.
+struct KernelCase {
+  SolverKernel kernel;
+  const char* name;
+};
+constexpr KernelCase kKernels[] = {{SolverKernel::kBaseline, "baseline"}, {SolverKernel::kAvx2, "AVX2"}};
+
+TEST(ProfileSolverBits, SinglePrecisionMatchesTheOneTermAtATimeSolver) {
+  for (const KernelCase& k : kKernels) {
+    if (!SolverKernelSupported(k.kernel)) continue;
+    SCOPED_TRACE(k.name);
+    ExpectSameBitsAsReference<float>(k.kernel);
+  }
+}
+TEST(ProfileSolverBits, DoublePrecisionMatchesTheOneTermAtATimeSolver) {
+  for (const KernelCase& k : kKernels) {
+    if (!SolverKernelSupported(k.kernel)) continue;
+    SCOPED_TRACE(k.name);
+    ExpectSameBitsAsReference<double>(k.kernel);
+  }
+}
+
+// The entries without a kernel use the widest one the processor runs.
+TEST(ProfileSolverBits, DefaultKernelIsTheWidestSupported) {
+  ASSERT_TRUE(SolverKernelSupported(SolverKernel::kBaseline));
+  EXPECT_EQ(FastestSolverKernel(),
+            SolverKernelSupported(SolverKernel::kAvx2) ? SolverKernel::kAvx2 : SolverKernel::kBaseline);
+}
 
 // The views of the working area reach the same arithmetic as the plain
 // arrays: one system through both entries.

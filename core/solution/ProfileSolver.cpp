@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define FEA_AVX2_KERNEL 1  // built beside the baseline, chosen at run time
+#endif
 
 namespace fea {
 
@@ -150,6 +154,156 @@ void LeadingSums<8, double>(double (&sum)[8], const double* x, std::ptrdiff_t ox
 }
 #endif
 
+#if defined(FEA_AVX2_KERNEL)
+// The same sums with 256-bit vectors, for processors with AVX2. A vector
+// holds two 128-bit halves, and the shuffles act on each half alone: so
+// each product vector takes one row's four consecutive terms in its low half
+// and the row four further down in its high half, and the four-by-four turn
+// of each half leaves one vector per term holding that term of eight rows,
+// rows 0-3 low and 4-7 high, in order. G groups of eight rows run G
+// independent chains of vector adds.
+#define FEA_AVX2 __attribute__((target("avx2")))
+
+// Four consecutive terms at lo in the low half, at hi in the high half.
+FEA_AVX2 inline __m256 Halves(const float* lo, const float* hi) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(lo)), _mm_loadu_ps(hi), 1);
+}
+FEA_AVX2 inline __m256d Halves(const double* lo, const double* hi) {
+  return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(lo)), _mm_loadu_pd(hi), 1);
+}
+
+// p with the lanes whose row starts below row t (s > t) set to +0.
+FEA_AVX2 inline __m256 KeepFrom(__m256 p, __m256i s, std::int32_t t) {
+  return _mm256_andnot_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(s, _mm256_set1_epi32(t))), p);
+}
+FEA_AVX2 inline __m256d KeepFrom(__m256d p, __m256d s, std::int32_t t) {
+  return _mm256_andnot_pd(_mm256_cmp_pd(s, _mm256_set1_pd(static_cast<double>(t)), _CMP_GT_OQ), p);
+}
+
+// Single precision: terms t .. t + 3 of the eight rows at row[0 .. 7] added
+// to their sums, rows 0-3 and 4-7 in the two halves of acc.
+template <bool kMasked>
+FEA_AVX2 inline __m256 AddFourTerms(__m256 acc, const float* x, const float* const* row, __m256i s, std::int32_t t) {
+  const __m256 xt = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(x + t));
+  const __m256 p0 = _mm256_mul_ps(xt, Halves(row[0] + t, row[4] + t));
+  const __m256 p1 = _mm256_mul_ps(xt, Halves(row[1] + t, row[5] + t));
+  const __m256 p2 = _mm256_mul_ps(xt, Halves(row[2] + t, row[6] + t));
+  const __m256 p3 = _mm256_mul_ps(xt, Halves(row[3] + t, row[7] + t));
+  const __m256 u0 = _mm256_unpacklo_ps(p0, p1), u1 = _mm256_unpackhi_ps(p0, p1);
+  const __m256 u2 = _mm256_unpacklo_ps(p2, p3), u3 = _mm256_unpackhi_ps(p2, p3);
+  __m256 q0 = _mm256_shuffle_ps(u0, u2, 0x44), q1 = _mm256_shuffle_ps(u0, u2, 0xEE);  // terms t, t + 1
+  __m256 q2 = _mm256_shuffle_ps(u1, u3, 0x44), q3 = _mm256_shuffle_ps(u1, u3, 0xEE);  // terms t + 2, t + 3
+  if constexpr (kMasked) {
+    q0 = KeepFrom(q0, s, t), q1 = KeepFrom(q1, s, t + 1), q2 = KeepFrom(q2, s, t + 2), q3 = KeepFrom(q3, s, t + 3);
+  }
+  return _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_add_ps(acc, q0), q1), q2), q3);
+}
+
+// Double precision: terms t and t + 1 of the four rows at row[0 .. 3],
+// rows 0-1 and 2-3 in the two halves.
+template <bool kMasked>
+FEA_AVX2 inline __m256d AddTwoTerms(__m256d acc, const double* x, const double* const* row, __m256d s,
+                                    std::int32_t t) {
+  const __m256d xt = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(x + t));
+  const __m256d p0 = _mm256_mul_pd(xt, Halves(row[0] + t, row[2] + t));
+  const __m256d p1 = _mm256_mul_pd(xt, Halves(row[1] + t, row[3] + t));
+  __m256d q0 = _mm256_unpacklo_pd(p0, p1), q1 = _mm256_unpackhi_pd(p0, p1);  // terms t, t + 1
+  if constexpr (kMasked) q0 = KeepFrom(q0, s, t), q1 = KeepFrom(q1, s, t + 1);
+  return _mm256_add_pd(_mm256_add_pd(acc, q0), q1);
+}
+
+// The rows' sums of a block of 8 G rows, as LeadingSums gives them.
+template <int B>
+FEA_AVX2 void LeadingSumsAvx2(float (&sum)[B], const float* x, std::ptrdiff_t ox, const float* c,
+                              const std::ptrdiff_t (&oc)[B], const std::int32_t (&s)[B], std::int32_t first,
+                              std::int32_t common, std::int32_t i0) {
+  constexpr int G = B / 8;
+  static_assert(B == 8 * G);
+  const float* xr = x + ox;
+  const float* row[B];
+  for (int r = 0; r < B; ++r) row[r] = c + oc[r];
+  __m256i start[G];
+  __m256 acc[G];
+  for (int g = 0; g < G; ++g) {
+    start[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 8 * g));
+    acc[g] = _mm256_setzero_ps();
+  }
+  std::int32_t t = first;
+  for (; t < common && t + 4 <= i0; t += 4) {
+    for (int g = 0; g < G; ++g) acc[g] = AddFourTerms<true>(acc[g], xr, row + 8 * g, start[g], t);
+  }
+  for (; t + 8 <= i0; t += 8) {
+    for (int g = 0; g < G; ++g) {
+      acc[g] = AddFourTerms<false>(acc[g], xr, row + 8 * g, start[g], t);
+      acc[g] = AddFourTerms<false>(acc[g], xr, row + 8 * g, start[g], t + 4);
+    }
+  }
+  if (t + 4 <= i0) {
+    for (int g = 0; g < G; ++g) acc[g] = AddFourTerms<false>(acc[g], xr, row + 8 * g, start[g], t);
+    t += 4;
+  }
+  for (int g = 0; g < G; ++g) _mm256_storeu_ps(sum + 8 * g, acc[g]);
+  for (; t < i0; ++t) {
+    const float xt = xr[t];
+    for (int r = 0; r < B; ++r) {
+      if (t >= s[r]) sum[r] = sum[r] + xt * row[r][t];
+    }
+  }
+}
+
+template <int B>
+FEA_AVX2 void LeadingSumsAvx2(double (&sum)[B], const double* x, std::ptrdiff_t ox, const double* c,
+                              const std::ptrdiff_t (&oc)[B], const std::int32_t (&s)[B], std::int32_t first,
+                              std::int32_t common, std::int32_t i0) {
+  constexpr int G = B / 4;
+  static_assert(B == 4 * G);
+  const double* xr = x + ox;
+  const double* row[B];
+  for (int r = 0; r < B; ++r) row[r] = c + oc[r];
+  __m256d start[G], acc[G];
+  for (int g = 0; g < G; ++g) {
+    start[g] = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * g)));
+    acc[g] = _mm256_setzero_pd();
+  }
+  std::int32_t t = first;
+  for (; t < common && t + 2 <= i0; t += 2) {
+    for (int g = 0; g < G; ++g) acc[g] = AddTwoTerms<true>(acc[g], xr, row + 4 * g, start[g], t);
+  }
+  for (; t + 4 <= i0; t += 4) {
+    for (int g = 0; g < G; ++g) {
+      acc[g] = AddTwoTerms<false>(acc[g], xr, row + 4 * g, start[g], t);
+      acc[g] = AddTwoTerms<false>(acc[g], xr, row + 4 * g, start[g], t + 2);
+    }
+  }
+  if (t + 2 <= i0) {
+    for (int g = 0; g < G; ++g) acc[g] = AddTwoTerms<false>(acc[g], xr, row + 4 * g, start[g], t);
+    t += 2;
+  }
+  for (int g = 0; g < G; ++g) _mm256_storeu_pd(sum + 4 * g, acc[g]);
+  for (; t < i0; ++t) {
+    const double xt = xr[t];
+    for (int r = 0; r < B; ++r) {
+      if (t >= s[r]) sum[r] = sum[r] + xt * row[r][t];
+    }
+  }
+}
+#undef FEA_AVX2
+#endif
+
+// The block's leading sums with the kernel K: the wide kernels take the
+// blocks they are built for, every other block the baseline.
+template <SolverKernel K, int B, typename T>
+inline void KernelLeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc)[B],
+                              const std::int32_t (&s)[B], std::int32_t first, std::int32_t common, std::int32_t i0) {
+#if defined(FEA_AVX2_KERNEL)
+  if constexpr (K == SolverKernel::kAvx2 && B % 8 == 0) {
+    LeadingSumsAvx2<B>(sum, x, ox, c, oc, s, first, common, i0);
+    return;
+  }
+#endif
+  LeadingSums<B>(sum, x, ox, c, oc, s, first, common, i0);
+}
+
 // Row i0 + R of a block adds the terms of the rows i0 .. i0 + R - 1 that the
 // block has just finished, in order, and takes its sum off its entry. The
 // finished entries stay in registers (done) for the rows below.
@@ -179,7 +333,7 @@ struct RowBlock {
 };
 
 // x(t) at x[ox + t].
-template <int B, typename T>
+template <SolverKernel K, int B, typename T>
 void SubtractSums(T* x, std::ptrdiff_t ox, const T* c, const RowBlock<B>& k, std::int32_t i0) {
   if (k.common > i0) {  // a row starting inside the block: the rows one after the other
     for (int r = 0; r < B; ++r) {
@@ -193,18 +347,23 @@ void SubtractSums(T* x, std::ptrdiff_t ox, const T* c, const RowBlock<B>& k, std
   }
 
   T sum[B], done[B];
-  LeadingSums<B>(sum, x, ox, c, k.oc, k.s, k.first, k.common, i0);
+  KernelLeadingSums<K, B>(sum, x, ox, c, k.oc, k.s, k.first, k.common, i0);
   // The rows of the block, each finished in turn; the first may have no terms.
   [&]<int... R>(std::integer_sequence<int, R...>) {
     (FinishRow<R>(sum, done, x, ox, c, k.oc, i0, k.s[0] < i0), ...);
   }(std::make_integer_sequence<int, B>{});
 }
 
-// Runs the rows first .. last through SubtractSums, eight at a time; the
-// rows left over go first, one or four at a time, where the sums of a
-// column's reduction are short. row(i, s, oc) gives a row's first term row
-// and its c.
-template <typename T, typename Row>
+// The rows a block of the kernel K takes at once: as many as give the
+// vector adds enough independent chains to keep the adder busy.
+template <SolverKernel K, typename T>
+constexpr int kBlockRows = K == SolverKernel::kAvx2 && sizeof(T) == 4 ? 16 : 8;
+
+// Runs the rows first .. last through SubtractSums, kBlockRows at a time;
+// the rows left over go first, in blocks of eight, four and one, where the
+// sums of a column's reduction are short. row(i, s, oc) gives a row's first
+// term row and its c.
+template <SolverKernel K, typename T, typename Row>
 void SubtractAllSums(T* x, std::ptrdiff_t ox, const T* c, std::int32_t first, std::int32_t last, const Row& row) {
   auto block = [&]<int B>(std::int32_t i0) {
     RowBlock<B> k;
@@ -215,16 +374,19 @@ void SubtractAllSums(T* x, std::ptrdiff_t ox, const T* c, std::int32_t first, st
       k.first = std::min(k.first, k.s[r]);
       k.common = std::max(k.common, k.s[r]);
     }
-    SubtractSums<B>(x, ox, c, k, i0);
+    SubtractSums<K, B>(x, ox, c, k, i0);
   };
+  constexpr int kRows = kBlockRows<K, T>;
   std::int32_t i = first;
-  const std::int32_t left = (last - first + 1) % 8;
+  std::int32_t left = (last - first + 1) % kRows;
+  for (; left >= 8; left -= 8, i += 8) block.template operator()<8>(i);
   if (left >= 4) {
     block.template operator()<4>(i);
     i += 4;
+    left -= 4;
   }
-  for (; i < first + left; ++i) block.template operator()<1>(i);
-  for (; i + 7 <= last; i += 8) block.template operator()<8>(i);
+  for (; left > 0; --left, ++i) block.template operator()<1>(i);
+  for (; i + kRows - 1 <= last; i += kRows) block.template operator()<kRows>(i);
 }
 
 // y(k) = y(k) - u(k) * s, k = 1..n: independent updates, one rounding each.
@@ -232,8 +394,6 @@ template <typename T>
 void SubtractMultiple(T* __restrict y, const T* __restrict u, T s, std::int32_t n) {
   for (std::int32_t k = 0; k < n; ++k) y[k] = y[k] - u[k] * s;
 }
-
-}  // namespace
 
 // Active-column factorisation K = U^T D U and solution, in place. Column j
 // holds rows j - jh + 1 .. j at positions jr + 1 .. jd (jr = P(j - 1), jd = P(j)),
@@ -243,9 +403,9 @@ void SubtractMultiple(T* __restrict y, const T* __restrict u, T s, std::int32_t 
 // factorisation writes later). A zero pivot is skipped wherever it would
 // divide: entries referring to it stay unscaled and do not reduce their
 // diagonal, and its equation keeps its reduced right-hand side.
-template <typename T>
-void ProfileSolver(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor, bool solve,
-                   T& strainEnergyIncrement) {
+template <SolverKernel K, typename T>
+void SolveWith(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor, bool solve,
+               T& strainEnergyIncrement) {
   strainEnergyIncrement = T(0);
   if (neq < 1) return;
 
@@ -255,7 +415,7 @@ void ProfileSolver(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool fac
   // Forward reduction of the entries first .. last: b(j) minus column j
   // above its diagonal times b from the column's top row down.
   auto forward = [&](std::int32_t first, std::int32_t last) {
-    SubtractAllSums(b, -1, a, first, last, [&](std::int32_t j, std::int32_t& s, std::ptrdiff_t& oc) {
+    SubtractAllSums<K>(b, -1, a, first, last, [&](std::int32_t j, std::int32_t& s, std::ptrdiff_t& oc) {
       const std::int32_t jh = height(j);
       s = jh >= 2 ? j - jh + 1 : j;
       oc = P[j - 1] - 1 - j;
@@ -275,7 +435,7 @@ void ProfileSolver(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool fac
     // column j above row i contributes, ih = min(column i's height above
     // its diagonal, i - is + 1) terms.
     if (factor && jh > 2) {
-      SubtractAllSums(a, jd - 1 - j, a, is, j - 1, [&](std::int32_t i, std::int32_t& s, std::ptrdiff_t& oc) {
+      SubtractAllSums<K>(a, jd - 1 - j, a, is, j - 1, [&](std::int32_t i, std::int32_t& s, std::ptrdiff_t& oc) {
         const std::int32_t id = P[i - 1];
         const std::int32_t ih = std::min(id - P[i - 2] - 1, i - is + 1);
         s = ih > 0 ? i - ih : i;
@@ -327,8 +487,50 @@ void ProfileSolver(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool fac
   strainEnergyIncrement = T(0.5) * energy;
 }
 
+}  // namespace
+
+bool SolverKernelSupported(SolverKernel kernel) {
+  switch (kernel) {
+    case SolverKernel::kBaseline:
+      return true;
+    case SolverKernel::kAvx2:
+#if defined(FEA_AVX2_KERNEL)
+      return __builtin_cpu_supports("avx2");
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+SolverKernel FastestSolverKernel() {
+  static const SolverKernel fastest =
+      SolverKernelSupported(SolverKernel::kAvx2) ? SolverKernel::kAvx2 : SolverKernel::kBaseline;
+  return fastest;
+}
+
+template <typename T>
+void ProfileSolver(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor, bool solve,
+                   T& strainEnergyIncrement, SolverKernel kernel) {
+  if (kernel == SolverKernel::kAvx2) {
+    SolveWith<SolverKernel::kAvx2>(a, b, P, neq, factor, solve, strainEnergyIncrement);
+  } else {
+    SolveWith<SolverKernel::kBaseline>(a, b, P, neq, factor, solve, strainEnergyIncrement);
+  }
+}
+
+template <typename T>
+void ProfileSolver(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor, bool solve,
+                   T& strainEnergyIncrement) {
+  ProfileSolver(a, b, P, neq, factor, solve, strainEnergyIncrement, FastestSolverKernel());
+}
+
 template void ProfileSolver<float>(float*, float*, const std::int32_t*, std::int32_t, bool, bool, float&);
 template void ProfileSolver<double>(double*, double*, const std::int32_t*, std::int32_t, bool, bool, double&);
+template void ProfileSolver<float>(float*, float*, const std::int32_t*, std::int32_t, bool, bool, float&,
+                                   SolverKernel);
+template void ProfileSolver<double>(double*, double*, const std::int32_t*, std::int32_t, bool, bool, double&,
+                                    SolverKernel);
 
 void ProfileSolver(RealArray a, RealArray b, IntArray P, std::int32_t neq, bool factor, bool solve,
                    Real& strainEnergyIncrement) {

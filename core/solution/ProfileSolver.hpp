@@ -26,7 +26,31 @@ template <typename T>
 void ProfileSolver(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor, bool solve,
                    T& strainEnergyIncrement);
 
+// The vector code that runs the solver's sums side by side. Every kernel
+// performs the same roundings in the same order, so all give the same bits;
+// they differ only in how many sums advance per instruction. kBaseline runs
+// on every processor of the build's architecture (SSE2 on x86-64); kAvx2
+// needs a processor with AVX2.
+enum class SolverKernel { kBaseline, kAvx2 };
+
+// Whether this processor can run the kernel.
+bool SolverKernelSupported(SolverKernel kernel);
+
+// The widest kernel this processor runs: the one the solver entries without
+// a kernel use.
+SolverKernel FastestSolverKernel();
+
+// The solver on plain arrays with the kernel chosen by the caller (which must
+// be supported), so that each one can be held against the others.
+template <typename T>
+void ProfileSolver(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor, bool solve,
+                   T& strainEnergyIncrement, SolverKernel kernel);
+
 extern template void ProfileSolver<float>(float*, float*, const std::int32_t*, std::int32_t, bool, bool, float&);
 extern template void ProfileSolver<double>(double*, double*, const std::int32_t*, std::int32_t, bool, bool, double&);
+extern template void ProfileSolver<float>(float*, float*, const std::int32_t*, std::int32_t, bool, bool, float&,
+                                          SolverKernel);
+extern template void ProfileSolver<double>(double*, double*, const std::int32_t*, std::int32_t, bool, bool, double&,
+                                           SolverKernel);
 
 }  // namespace fea
