@@ -3,15 +3,18 @@
 // patch tests on generated meshes against their closed-form answer, the
 // equations the profile solver leaves alone (no element reaches them, a zero
 // row, a floating body), gap iterations that re-factor, the storage check,
-// and the same listing as the profile solver where both are exact.
+// and the same listing and result tables as the double-precision profile
+// solver where both are exact.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -93,11 +96,14 @@ class ScopedSetting {
 const char* Program(int dimension) { return dimension == 3 ? ANALYSIS3D_PATH : ANALYSIS2D_PATH; }
 
 // A run with the solver (null: the profile solver, in double precision,
-// which the sparse back-end implies).
+// which the sparse back-end implies). Every run also writes its result
+// tables (the listing is the same with or without them): their numbers
+// carry every digit of the reals, which the listing's four or five do not.
 ProcessRun RunWithSolver(const char* solver, int dimension, const std::string& model,
                          const std::string& storageWords = "4000000") {
   const ScopedSetting choice(kSolverSettingName, solver);
   const ScopedSetting threads(kThreadsSettingName, nullptr);
+  const ScopedSetting tables("ANALYSIS_RESULT_TABLES", "1");
   const std::optional<std::string> precision = solver == nullptr ? std::optional<std::string>("double") : std::nullopt;
   return RunProgramProcess(Program(dimension), model, storageWords, "1700000000", precision);
 }
@@ -201,6 +207,115 @@ void ExpectSameListing(const std::string& a, const std::string& b, double relati
     page = next;
   }
   EXPECT_EQ(wrong, 0) << what;
+}
+
+// The result tables of two runs alike: the same tables (model-nodes.csv,
+// model-points.csv, model-elements.csv), headers, rows and labels, and every
+// number (displacement, rotation, reaction, moment, point stress, principal
+// stress, von Mises, member force, gap) within `relative` of the largest
+// magnitude of its column in either run. An entry that is zero up to
+// rounding (a reaction of a free dof, the lateral displacement of a plane
+// truss) is so compared against its column's scale, not its own size.
+//
+// A column that is zero in exact arithmetic throughout (the shear stress of
+// a patch test, the moment reactions of pinned supports) holds rounding
+// noise only, of no scale of its own: it may differ besides by 1e-12 of the
+// largest magnitude of its kind in all the tables (displacements; rotations;
+// reactions with the member forces they sum; moments with the member
+// moments; stresses), some ten thousand rounding units of doubles. The
+// principal stresses come from the trigonometric roots of the cubic, which
+// keep only half the digits of doubles at a double root (uniaxial stress:
+// S2 = S3 = 0 come out near 5e-9 of S1 on either run): they may differ
+// besides by 5e-8 of the largest stress.
+void ExpectSameTables(const ProcessRun& a, const ProcessRun& b, double relative, const std::string& what) {
+  struct Table {
+    std::vector<std::string> head;
+    std::vector<std::vector<std::string>> rows;
+  };
+  auto read = [](const std::string& text) {
+    Table t;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> cells;
+      std::istringstream row(line);
+      for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+      if (!line.empty() && line.back() == ',') cells.push_back("");
+      (t.head.empty() ? t.head : t.rows.emplace_back()) = cells;
+    }
+    return t;
+  };
+  // Numbering, types and restrained dofs: compared as text.
+  auto label = [](const std::string& name) {
+    for (const char* l : {"node", "element", "type", "point", "surface", "restrained_dofs", "gap_status"}) {
+      if (name == l) return true;
+    }
+    return false;
+  };
+  auto principal = [](const std::string& name) { return name == "s1" || name == "s2" || name == "s3"; };
+  // The kind of a column: its name without the member end and the axes.
+  auto kind = [](std::string name) {
+    if (name == "von_mises" || name[0] == 's') return std::string("s");
+    if (name == "axial_force" || name == "gap_force") return std::string("f");
+    if (name == "gap") return std::string("u");
+    if (name.rfind("a_", 0) == 0 || name.rfind("b_", 0) == 0) name = name.substr(2);
+    while (!name.empty() && std::string("xyz").find(name.back()) != std::string::npos) name.pop_back();
+    return name;
+  };
+  auto number = [](const std::string& cell) { return std::strtod(cell.c_str(), nullptr); };
+  std::vector<std::string> names[2];
+  for (int r = 0; r < 2; ++r) {
+    for (const auto& [name, text] : (r == 0 ? a : b).files) {
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".csv") == 0) names[r].push_back(name);
+    }
+  }
+  ASSERT_EQ(names[0], names[1]) << what;
+  ASSERT_NE(a.files.count("model-nodes.csv"), 0u) << what << ": no node table";
+  std::map<std::string, std::array<Table, 2>> tables;
+  std::map<std::string, double> kindScale;
+  for (const std::string& name : names[0]) {
+    std::array<Table, 2>& t = tables[name];
+    t = {read(a.files.at(name)), read(b.files.at(name))};
+    ASSERT_EQ(t[0].head, t[1].head) << what << " " << name;
+    ASSERT_EQ(t[0].rows.size(), t[1].rows.size()) << what << " " << name;
+    for (const Table& side : t) {
+      for (const auto& row : side.rows) {
+        ASSERT_EQ(row.size(), side.head.size()) << what << " " << name;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+          if (label(side.head[i]) || row[i].empty()) continue;
+          double& scale = kindScale[kind(side.head[i])];
+          scale = std::max(scale, std::fabs(number(row[i])));
+        }
+      }
+    }
+  }
+  for (const auto& [name, t] : tables) {
+    const std::string where = what + " " + name;
+    const std::vector<std::string>& head = t[0].head;
+    std::vector<double> tolerance(head.size(), 0.0);
+    for (std::size_t i = 0; i < head.size(); ++i) {
+      if (label(head[i])) continue;
+      double scale = 0.0;
+      for (const Table& side : t) {
+        for (const auto& row : side.rows) {
+          if (!row[i].empty()) scale = std::max(scale, std::fabs(number(row[i])));
+        }
+      }
+      tolerance[i] = relative * scale + (principal(head[i]) ? 5e-8 : 1e-12) * kindScale[kind(head[i])];
+    }
+    int wrong = 0;
+    for (std::size_t k = 0; k < t[0].rows.size(); ++k) {
+      for (std::size_t i = 0; i < head.size(); ++i) {
+        const std::string &x = t[0].rows[k][i], &y = t[1].rows[k][i];
+        const bool same = label(head[i]) || x.empty() || y.empty() ? x == y
+                                                                   : std::fabs(number(x) - number(y)) <= tolerance[i];
+        if (!same && ++wrong <= 5) {
+          ADD_FAILURE() << where << " row " << k + 1 << " " << head[i] << ": " << x << " against " << y
+                        << " (tolerance " << tolerance[i] << ")";
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << where;
+  }
 }
 
 #define REQUIRE_SPARSE()                                                      \
@@ -349,6 +464,7 @@ TEST(SparseSolverRun, EquationsNoElementReachesKeepTheirRightHandSide) {
   ASSERT_EQ(profile.status, 0);
   ASSERT_EQ(sparse.status, 0) << sparse.out;
   ExpectSameListing(sparse.listing(), profile.listing(), 1e-6, "springs and a lone node");
+  ExpectSameTables(sparse, profile, 1e-6, "springs and a lone node");
   const auto rows = DisplacementSections(Records(sparse), 4);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][3][5], 7.0) << "node 4, y: its load";
@@ -408,7 +524,10 @@ TEST(SparseSolverRun, AStiffLinkIsSolvedNotTakenForANullPivot) {
     EXPECT_EQ(rows[0][2][4], 5.0) << stiffness;
     EXPECT_EQ(rows[0][3][4], 10.0) << stiffness;
     EXPECT_NEAR(EnergyOf(Records(sparse)), 25.0, c.energyTolerance) << stiffness;
-    if (c.sameListing) ExpectSameListing(sparse.listing(), profile.listing(), 1e-6, stiffness);
+    if (c.sameListing) {
+      ExpectSameListing(sparse.listing(), profile.listing(), 1e-6, stiffness);
+      ExpectSameTables(sparse, profile, 1e-6, stiffness);
+    }
   }
 }
 
@@ -480,7 +599,8 @@ TEST(SparseSolverRun, StorageCheckCountsTheMatrixAndThePredictedFactors) {
 }
 
 // Every worked example: the sparse back-end and the double-precision profile
-// solver print the same listing (numbers to 1e-6 of their column's scale).
+// solver print the same listing (numbers to 1e-6 of their column's scale)
+// and write the same result tables, every digit of which is compared.
 TEST(SparseSolverRun, EveryExampleGivesTheDoubleProfileListing) {
   REQUIRE_SPARSE();
   const std::filesystem::path examples = std::filesystem::path(TEST_MODELS_DIR) / ".." / ".." / "examples";
@@ -505,9 +625,37 @@ TEST(SparseSolverRun, EveryExampleGivesTheDoubleProfileListing) {
     ASSERT_EQ(profile.status, 0) << name;
     ASSERT_EQ(sparse.status, 0) << name << sparse.out;
     ExpectSameListing(sparse.listing(), profile.listing(), 1e-6, name);
+    ExpectSameTables(sparse, profile, 1e-6, name);
     ++count;
   }
   EXPECT_GT(count, 10);
+}
+
+// The generated meshes of the tests above, distorted and regular, and a
+// model file of the test models: the two solvers agree to 1e-6 in the
+// result tables as in the listing.
+TEST(SparseSolverRun, GeneratedModelsGiveTheDoubleProfileTables) {
+  REQUIRE_SPARSE();
+  const struct {
+    int dimension;
+    std::string title;
+    std::string text;
+  } cases[] = {
+      {2, "plane strip 40 x 12", PlaneStressStrip(40, 12).Text()},
+      {2, "regular plane strip 40 x 12", PlaneStressStrip(40, 12, false).Text()},
+      {3, "solid bar 4 x 3 x 12", SolidBar(4, 3, 12).Text()},
+      {3, "solid bar 3 x 3 x 6", SolidBar(3, 3, 6).Text()},
+      {3, "regular solid bar 2 x 2 x 2", SolidBar(2, 2, 2, false).Text()},
+      {3, "spring_chain_x.dat", ModelText("spring_chain_x.dat")},
+  };
+  for (const auto& c : cases) {
+    const ProcessRun profile = RunWithSolver(nullptr, c.dimension, c.text);
+    const ProcessRun sparse = RunWithSolver("sparse", c.dimension, c.text);
+    ASSERT_EQ(profile.status, 0) << c.title << profile.out;
+    ASSERT_EQ(sparse.status, 0) << c.title << sparse.out;
+    ExpectSameListing(sparse.listing(), profile.listing(), 1e-6, c.title);
+    ExpectSameTables(sparse, profile, 1e-6, c.title);
+  }
 }
 
 }  // namespace
