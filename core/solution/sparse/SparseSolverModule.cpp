@@ -27,9 +27,6 @@ struct FeaSparseInstance {
 
 namespace {
 
-// The communicator value of the sequential library.
-constexpr MUMPS_INT kSequentialCommunicator = -987654;
-
 int rankCount = 1;
 
 #if defined(FEA_MUMPS_MPI)
@@ -60,6 +57,9 @@ void BroadcastJob(int* job) {
 }
 MUMPS_INT WorldCommunicator() { return static_cast<MUMPS_INT>(MPI_Comm_c2f(MPI_COMM_WORLD)); }
 #else
+// The communicator value of the sequential library.
+constexpr MUMPS_INT kSequentialCommunicator = -987654;
+
 int StartRanks(int*, char***) { return 0; }
 void FinishRanks() {}
 int Rank() { return 0; }
