@@ -11,6 +11,12 @@
 #define FEA_AVX2_KERNEL 1  // built beside the baseline, chosen at run time
 #endif
 
+// The solver body is built once for each kernel, inlined whole into that
+// kernel's entry, so that the wide kernel's column loop, diagonal and row
+// finishing are compiled for the same instruction set as its sums (a sum
+// called out of line pays most on the short columns of a narrow band).
+#define FEA_INLINE __attribute__((always_inline)) inline
+
 namespace fea {
 
 // One accumulator, one term at a time, each product and each partial sum
@@ -46,7 +52,7 @@ namespace {
 // row, first and common the least and the greatest of them. Each row's
 // first terms alone, then the terms all rows share, B chains side by side.
 template <int B, typename T>
-void LeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc)[B],
+FEA_INLINE void LeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc)[B],
                  const std::int32_t (&s)[B], std::int32_t /*first*/, std::int32_t common, std::int32_t i0) {
   T acc[B];
   for (int r = 0; r < B; ++r) {
@@ -71,22 +77,22 @@ void LeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const s
 // first term and the rows need no separate first terms.
 
 // p with the lanes whose row starts below row t (s > t) set to +0.
-inline __m128 KeepFrom(__m128 p, __m128i s, std::int32_t t) {
+FEA_INLINE __m128 KeepFrom(__m128 p, __m128i s, std::int32_t t) {
   return _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(s, _mm_set1_epi32(t))), p);
 }
-inline __m128d KeepFrom(__m128d p, __m128d s, std::int32_t t) {
+FEA_INLINE __m128d KeepFrom(__m128d p, __m128d s, std::int32_t t) {
   return _mm_andnot_pd(_mm_cmpgt_pd(s, _mm_set1_pd(static_cast<double>(t))), p);
 }
 
 // Single precision: four terms of four rows at a time.
 template <>
-void LeadingSums<8, float>(float (&sum)[8], const float* x, std::ptrdiff_t ox, const float* c,
+FEA_INLINE void LeadingSums<8, float>(float (&sum)[8], const float* x, std::ptrdiff_t ox, const float* c,
                            const std::ptrdiff_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t first,
                            std::int32_t common, std::int32_t i0) {
   const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
   const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4));
   __m128 sum0 = _mm_setzero_ps(), sum1 = _mm_setzero_ps();  // rows 0-3, rows 4-7
-  auto step = [&]<bool kMasked>(std::int32_t t) {
+  auto step = [&]<bool kMasked>(std::int32_t t) __attribute__((always_inline)) {
     const __m128 xt = _mm_loadu_ps(x + ox + t);
     __m128 p0 = _mm_mul_ps(xt, _mm_loadu_ps(c + oc[0] + t));
     __m128 p1 = _mm_mul_ps(xt, _mm_loadu_ps(c + oc[1] + t));
@@ -120,7 +126,7 @@ void LeadingSums<8, float>(float (&sum)[8], const float* x, std::ptrdiff_t ox, c
 
 // Double precision: two terms of two rows at a time.
 template <>
-void LeadingSums<8, double>(double (&sum)[8], const double* x, std::ptrdiff_t ox, const double* c,
+FEA_INLINE void LeadingSums<8, double>(double (&sum)[8], const double* x, std::ptrdiff_t ox, const double* c,
                             const std::ptrdiff_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t first,
                             std::int32_t common, std::int32_t i0) {
   __m128d start[4], acc[4];  // rows 2g and 2g + 1
@@ -128,7 +134,7 @@ void LeadingSums<8, double>(double (&sum)[8], const double* x, std::ptrdiff_t ox
     start[g] = _mm_setr_pd(static_cast<double>(s[2 * g]), static_cast<double>(s[2 * g + 1]));
     acc[g] = _mm_setzero_pd();
   }
-  auto step = [&]<bool kMasked>(std::int32_t t) {
+  auto step = [&]<bool kMasked>(std::int32_t t) __attribute__((always_inline)) {
     const __m128d xt = _mm_loadu_pd(x + ox + t);
     for (int g = 0; g < 4; ++g) {
       const __m128d p0 = _mm_mul_pd(xt, _mm_loadu_pd(c + oc[2 * g] + t));
@@ -214,7 +220,7 @@ FEA_AVX2 inline __m256d AddTwoTerms(__m256d acc, const double* x, const double* 
 
 // The rows' sums of a block of 8 G rows, as LeadingSums gives them.
 template <int B>
-FEA_AVX2 void LeadingSumsAvx2(float (&sum)[B], const float* x, std::ptrdiff_t ox, const float* c,
+FEA_AVX2 inline void LeadingSumsAvx2(float (&sum)[B], const float* x, std::ptrdiff_t ox, const float* c,
                               const std::ptrdiff_t (&oc)[B], const std::int32_t (&s)[B], std::int32_t first,
                               std::int32_t common, std::int32_t i0) {
   constexpr int G = B / 8;
@@ -252,7 +258,7 @@ FEA_AVX2 void LeadingSumsAvx2(float (&sum)[B], const float* x, std::ptrdiff_t ox
 }
 
 template <int B>
-FEA_AVX2 void LeadingSumsAvx2(double (&sum)[B], const double* x, std::ptrdiff_t ox, const double* c,
+FEA_AVX2 inline void LeadingSumsAvx2(double (&sum)[B], const double* x, std::ptrdiff_t ox, const double* c,
                               const std::ptrdiff_t (&oc)[B], const std::int32_t (&s)[B], std::int32_t first,
                               std::int32_t common, std::int32_t i0) {
   constexpr int G = B / 4;
@@ -287,13 +293,12 @@ FEA_AVX2 void LeadingSumsAvx2(double (&sum)[B], const double* x, std::ptrdiff_t 
     }
   }
 }
-#undef FEA_AVX2
 #endif
 
 // The block's leading sums with the kernel K: the wide kernels take the
 // blocks they are built for, every other block the baseline.
 template <SolverKernel K, int B, typename T>
-inline void KernelLeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc)[B],
+FEA_INLINE void KernelLeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc)[B],
                               const std::int32_t (&s)[B], std::int32_t first, std::int32_t common, std::int32_t i0) {
 #if defined(FEA_AVX2_KERNEL)
   if constexpr (K == SolverKernel::kAvx2 && B % 8 == 0) {
@@ -308,10 +313,10 @@ inline void KernelLeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const 
 // block has just finished, in order, and takes its sum off its entry. The
 // finished entries stay in registers (done) for the rows below.
 template <int R, int B, typename T>
-inline void FinishRow(const T (&sum)[B], T (&done)[B], T* x, std::ptrdiff_t ox, const T* c,
+FEA_INLINE void FinishRow(const T (&sum)[B], T (&done)[B], T* x, std::ptrdiff_t ox, const T* c,
                       const std::ptrdiff_t (&oc)[B], std::int32_t i0, bool firstHasTerms) {
   T acc = sum[R];
-  [&]<int... K>(std::integer_sequence<int, K...>) {
+  [&]<int... K>(std::integer_sequence<int, K...>) __attribute__((always_inline)) {
     ((acc = acc + done[K] * c[oc[R] + i0 + K]), ...);
   }(std::make_integer_sequence<int, R>{});
   if (R == 0 && !firstHasTerms) {
@@ -334,7 +339,7 @@ struct RowBlock {
 
 // x(t) at x[ox + t].
 template <SolverKernel K, int B, typename T>
-void SubtractSums(T* x, std::ptrdiff_t ox, const T* c, const RowBlock<B>& k, std::int32_t i0) {
+FEA_INLINE void SubtractSums(T* x, std::ptrdiff_t ox, const T* c, const RowBlock<B>& k, std::int32_t i0) {
   if (k.common > i0) {  // a row starting inside the block: the rows one after the other
     for (int r = 0; r < B; ++r) {
       const std::int32_t i = i0 + r;
@@ -349,7 +354,7 @@ void SubtractSums(T* x, std::ptrdiff_t ox, const T* c, const RowBlock<B>& k, std
   T sum[B], done[B];
   KernelLeadingSums<K, B>(sum, x, ox, c, k.oc, k.s, k.first, k.common, i0);
   // The rows of the block, each finished in turn; the first may have no terms.
-  [&]<int... R>(std::integer_sequence<int, R...>) {
+  [&]<int... R>(std::integer_sequence<int, R...>) __attribute__((always_inline)) {
     (FinishRow<R>(sum, done, x, ox, c, k.oc, i0, k.s[0] < i0), ...);
   }(std::make_integer_sequence<int, B>{});
 }
@@ -364,8 +369,8 @@ constexpr int kBlockRows = K == SolverKernel::kAvx2 && sizeof(T) == 4 ? 16 : 8;
 // sums of a column's reduction are short. row(i, s, oc) gives a row's first
 // term row and its c.
 template <SolverKernel K, typename T, typename Row>
-void SubtractAllSums(T* x, std::ptrdiff_t ox, const T* c, std::int32_t first, std::int32_t last, const Row& row) {
-  auto block = [&]<int B>(std::int32_t i0) {
+FEA_INLINE void SubtractAllSums(T* x, std::ptrdiff_t ox, const T* c, std::int32_t first, std::int32_t last, const Row& row) {
+  auto block = [&]<int B>(std::int32_t i0) __attribute__((always_inline)) {
     RowBlock<B> k;
     row(i0, k.s[0], k.oc[0]);
     k.first = k.common = k.s[0];
@@ -391,7 +396,7 @@ void SubtractAllSums(T* x, std::ptrdiff_t ox, const T* c, std::int32_t first, st
 
 // y(k) = y(k) - u(k) * s, k = 1..n: independent updates, one rounding each.
 template <typename T>
-void SubtractMultiple(T* __restrict y, const T* __restrict u, T s, std::int32_t n) {
+FEA_INLINE void SubtractMultiple(T* __restrict y, const T* __restrict u, T s, std::int32_t n) {
   for (std::int32_t k = 0; k < n; ++k) y[k] = y[k] - u[k] * s;
 }
 
@@ -404,24 +409,29 @@ void SubtractMultiple(T* __restrict y, const T* __restrict u, T s, std::int32_t 
 // divide: entries referring to it stay unscaled and do not reduce their
 // diagonal, and its equation keeps its reduced right-hand side.
 template <SolverKernel K, typename T>
-void SolveWith(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor, bool solve,
+FEA_INLINE void SolveWith(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor, bool solve,
                T& strainEnergyIncrement) {
   strainEnergyIncrement = T(0);
   if (neq < 1) return;
 
   // a(k), b(i) and P(j) of the 1-based description are a[k - 1], b[i - 1], P[j - 1].
-  auto height = [P](std::int32_t j) { return P[j - 1] - (j > 1 ? P[j - 2] : 0); };  // P(0) is never read
+  auto height = [P](std::int32_t j) __attribute__((always_inline)) { return P[j - 1] - (j > 1 ? P[j - 2] : 0); };  // P(0) is never read
 
   // Forward reduction of the entries first .. last: b(j) minus column j
   // above its diagonal times b from the column's top row down.
-  auto forward = [&](std::int32_t first, std::int32_t last) {
-    SubtractAllSums<K>(b, -1, a, first, last, [&](std::int32_t j, std::int32_t& s, std::ptrdiff_t& oc) {
+  auto forward = [&](std::int32_t first, std::int32_t last) __attribute__((always_inline)) {
+    SubtractAllSums<K>(b, -1, a, first, last, [&](std::int32_t j, std::int32_t& s, std::ptrdiff_t& oc) __attribute__((always_inline)) {
       const std::int32_t jh = height(j);
       s = jh >= 2 ? j - jh + 1 : j;
       oc = P[j - 1] - 1 - j;
     });
   };
 
+  // A column of fewer entries runs its reduction in the baseline kernel's
+  // blocks of eight rows with two chains of four lanes, which measure faster
+  // there in single precision than the wide kernel's sixteen rows (in double
+  // precision both take eight rows, and the wide sums stay faster).
+  constexpr std::int32_t kShortColumn = sizeof(T) == 4 ? 64 : 0;
   std::int32_t pending = 1;  // first equation whose forward reduction is due
   constexpr std::int32_t kForwardLag = 8;
   std::int32_t jr = 0;  // diagonal position of the previous column
@@ -435,12 +445,17 @@ void SolveWith(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor,
     // column j above row i contributes, ih = min(column i's height above
     // its diagonal, i - is + 1) terms.
     if (factor && jh > 2) {
-      SubtractAllSums<K>(a, jd - 1 - j, a, is, j - 1, [&](std::int32_t i, std::int32_t& s, std::ptrdiff_t& oc) {
+      auto row = [&](std::int32_t i, std::int32_t& s, std::ptrdiff_t& oc) __attribute__((always_inline)) {
         const std::int32_t id = P[i - 1];
         const std::int32_t ih = std::min(id - P[i - 2] - 1, i - is + 1);
         s = ih > 0 ? i - ih : i;
         oc = id - 1 - i;
-      });
+      };
+      if (K != SolverKernel::kBaseline && jh < kShortColumn) {
+        SubtractAllSums<SolverKernel::kBaseline>(a, jd - 1 - j, a, is, j - 1, row);
+      } else {
+        SubtractAllSums<K>(a, jd - 1 - j, a, is, j - 1, row);
+      }
     }
 
     // Reduce the diagonal and scale the entries above it by their pivots;
@@ -487,6 +502,22 @@ void SolveWith(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor,
   strainEnergyIncrement = T(0.5) * energy;
 }
 
+// One entry per kernel, each with the whole body inlined.
+template <typename T>
+[[gnu::noinline]] void SolveBaseline(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor, bool solve,
+                                     T& strainEnergyIncrement) {
+  SolveWith<SolverKernel::kBaseline>(a, b, P, neq, factor, solve, strainEnergyIncrement);
+}
+
+#if defined(FEA_AVX2_KERNEL)
+template <typename T>
+[[gnu::noinline, gnu::flatten]] FEA_AVX2 void SolveAvx2(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor,
+                                          bool solve, T& strainEnergyIncrement) {
+  SolveWith<SolverKernel::kAvx2>(a, b, P, neq, factor, solve, strainEnergyIncrement);
+}
+#undef FEA_AVX2
+#endif
+
 }  // namespace
 
 bool SolverKernelSupported(SolverKernel kernel) {
@@ -512,11 +543,13 @@ SolverKernel FastestSolverKernel() {
 template <typename T>
 void ProfileSolver(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor, bool solve,
                    T& strainEnergyIncrement, SolverKernel kernel) {
+#if defined(FEA_AVX2_KERNEL)
   if (kernel == SolverKernel::kAvx2) {
-    SolveWith<SolverKernel::kAvx2>(a, b, P, neq, factor, solve, strainEnergyIncrement);
-  } else {
-    SolveWith<SolverKernel::kBaseline>(a, b, P, neq, factor, solve, strainEnergyIncrement);
+    SolveAvx2(a, b, P, neq, factor, solve, strainEnergyIncrement);
+    return;
   }
+#endif
+  SolveBaseline(a, b, P, neq, factor, solve, strainEnergyIncrement);
 }
 
 template <typename T>
