@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -113,9 +114,11 @@ std::string WithStatCapped(std::string text) {
     if (end == std::string::npos) end = text.size();
     const std::string_view line(text.data() + start, end - start);
     std::int32_t steps = 0;
-    if (line.substr(0, 4) == "STAT" && line.size() >= 18 && fea::ReadFixedInteger(line, 11, 18, steps) &&
+    if (line.substr(0, 4) == "STAT" && line.size() > 10 && fea::ReadFixedInteger(line, 11, 18, steps) &&
         (steps > kMostSteps || steps < -kMostSteps)) {
-      text.replace(start + 10, 8, steps > 0 ? "      50" : "     -50");
+      // A line that ends inside the field has its steps in the columns it has.
+      const std::size_t width = std::min<std::size_t>(8, line.size() - 10);
+      text.replace(start + 10, width, std::string(steps > 0 ? "      50" : "     -50").substr(8 - width));
     }
     start = end + 1;
   }
