@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes as a model file through the program entry of one
 // program, the way a user or a script runs it: a real model file and a real
 // listing file in a directory of this process, the file-name dialogue with
-// names from the keyboard or the command line, a storage setting, and a
-// screen that can fail at a chosen byte (a closed pipe).
+// names from the keyboard or the command line, a storage setting, a screen
+// that can fail at a chosen byte (a closed pipe), and the precision: the
+// single-precision build or the one with every real double.
 //
 // The last two bytes of the input choose the run (they stay in the model
-// text too): the last one the storage setting and the dialogue, the one
-// before it the screen byte at which writing fails.
+// text too): the last one the storage setting (bits 0-1), the dialogue
+// (bits 2-4) and the precision (bit 5 set: double), the one before it the
+// screen byte at which writing fails.
 //
 // Error stops are expected outcomes; crashes, hangs, sanitizer reports,
 // entries outside a table, a changed model file, a temporary file left
@@ -30,15 +32,21 @@
 #include <vector>
 
 #include "core/model/FreeFormat.hpp"
-#include "core/run/RunDriver.hpp"
 #include "core/run/StorageSetting.hpp"
 #if FUZZ_DIMENSION == 2
 #include "elements2d/Program2D.hpp"
-#define FUZZ_PROGRAM fea::Program2D()
+#define FUZZ_RUN_PROGRAM RunProgram2D
 #else
 #include "elements3d/Program3D.hpp"
-#define FUZZ_PROGRAM fea::Program3D()
+#define FUZZ_RUN_PROGRAM RunProgram3D
 #endif
+
+// The same program built with every real in double precision: the core and
+// element libraries compiled a second time under this namespace.
+namespace fea_double {
+int FUZZ_RUN_PROGRAM(const std::vector<std::string>& arguments, std::istream& keyboard, std::ostream& out,
+                     std::ostream& err, std::int32_t storageLimit);
+}  // namespace fea_double
 
 namespace {
 
@@ -188,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t screenByte = size > 1 ? data[size - 2] : 255;
   const Dialogue& dialogue = kDialogues[(choice >> 2) & 7];
   const char* setting = kStorageSettings[choice & 3];
+  const bool doublePrecision = (choice & 0x20) != 0;
   // Half the runs have a screen that never fails.
   const std::size_t screenLimit = screenByte < 128 ? static_cast<std::size_t>(screenByte) * 24 : std::string::npos;
 
@@ -203,7 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream keyboard(dialogue.keyboard);
   FailingBuffer screen(screenLimit);
   std::ostream out(&screen);
-  const int status = fea::ProgramEntry(FUZZ_PROGRAM, dialogue.arguments, keyboard, out, err, limit);
+  const int status = doublePrecision ? fea_double::FUZZ_RUN_PROGRAM(dialogue.arguments, keyboard, out, err, limit)
+                                     : fea::FUZZ_RUN_PROGRAM(dialogue.arguments, keyboard, out, err, limit);
 
   if (status != 0 && status != 1) Fault("an exit status other than 0 and 1");
   const std::string& shown = screen.text();
