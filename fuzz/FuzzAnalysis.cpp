@@ -112,7 +112,8 @@ void CheckListing(const std::string& bytes) {
 }
 
 // A STAT command may legitimately ask for millions of load steps; such runs
-// are bounded but long, so the steps are capped at a few.
+// are bounded but long, so the steps are capped at a few. The steps field
+// (columns 11-18) may end early with the line.
 std::string WithStatCapped(std::string text) {
   constexpr std::int32_t kMostSteps = 50;
   std::size_t start = 0;
@@ -121,9 +122,14 @@ std::string WithStatCapped(std::string text) {
     if (end == std::string::npos) end = text.size();
     const std::string_view line(text.data() + start, end - start);
     std::int32_t steps = 0;
-    if (line.substr(0, 4) == "STAT" && line.size() >= 18 && fea::ReadFixedInteger(line, 11, 18, steps) &&
+    if (line.substr(0, 4) == "STAT" && fea::ReadFixedInteger(line, 11, 18, steps) &&
         (steps > kMostSteps || steps < -kMostSteps)) {
-      text.replace(start + 10, 8, steps > 0 ? "      50" : "     -50");
+      std::string capped(line.substr(0, 10));
+      capped.resize(10, ' ');
+      capped += steps > 0 ? "      50" : "     -50";
+      if (line.size() > 18) capped += line.substr(18);
+      text.replace(start, end - start, capped);
+      end = start + capped.size();
     }
     start = end + 1;
   }
