@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes as a model file through the program entry of one
 // program, the way a user or a script runs it: a real model file and a real
 // listing file in a directory of this process, the file-name dialogue with
-// names from the keyboard or the command line, a storage setting, and a
-// screen that can fail at a chosen byte (a closed pipe).
+// names from the keyboard or the command line, a storage setting, a screen
+// that can fail at a chosen byte (a closed pipe), and the precision: the
+// single-precision build or the one with every real double.
 //
 // The last two bytes of the input choose the run (they stay in the model
-// text too): the last one the storage setting and the dialogue, the one
-// before it the screen byte at which writing fails.
+// text too): the last one the storage setting (bits 0-1), the dialogue
+// (bits 2-4) and the precision (bit 5 set: double), the one before it the
+// screen byte at which writing fails.
 //
 // Error stops are expected outcomes; crashes, hangs, sanitizer reports,
 // entries outside a table, a changed model file, a temporary file left
@@ -31,15 +33,21 @@
 #include <vector>
 
 #include "core/model/FreeFormat.hpp"
-#include "core/run/RunDriver.hpp"
 #include "core/run/StorageSetting.hpp"
 #if FUZZ_DIMENSION == 2
 #include "elements2d/Program2D.hpp"
-#define FUZZ_PROGRAM fea::Program2D()
+#define FUZZ_RUN_PROGRAM RunProgram2D
 #else
 #include "elements3d/Program3D.hpp"
-#define FUZZ_PROGRAM fea::Program3D()
+#define FUZZ_RUN_PROGRAM RunProgram3D
 #endif
+
+// The same program built with every real in double precision: the core and
+// element libraries compiled a second time under this namespace.
+namespace fea_double {
+int FUZZ_RUN_PROGRAM(const std::vector<std::string>& arguments, std::istream& keyboard, std::ostream& out,
+                     std::ostream& err, std::int32_t storageLimit);
+}  // namespace fea_double
 
 namespace {
 
@@ -105,7 +113,8 @@ void CheckListing(const std::string& bytes) {
 }
 
 // A STAT command may legitimately ask for millions of load steps; such runs
-// are bounded but long, so the steps are capped at a few.
+// are bounded but long, so the steps are capped at a few. The steps field
+// (columns 11-18) may end early with the line.
 std::string WithStatCapped(std::string text) {
   constexpr std::int32_t kMostSteps = 50;
   std::size_t start = 0;
@@ -114,11 +123,14 @@ std::string WithStatCapped(std::string text) {
     if (end == std::string::npos) end = text.size();
     const std::string_view line(text.data() + start, end - start);
     std::int32_t steps = 0;
-    if (line.substr(0, 4) == "STAT" && line.size() > 10 && fea::ReadFixedInteger(line, 11, 18, steps) &&
+    if (line.substr(0, 4) == "STAT" && fea::ReadFixedInteger(line, 11, 18, steps) &&
         (steps > kMostSteps || steps < -kMostSteps)) {
-      // A line that ends inside the field has its steps in the columns it has.
-      const std::size_t width = std::min<std::size_t>(8, line.size() - 10);
-      text.replace(start + 10, width, std::string(steps > 0 ? "      50" : "     -50").substr(8 - width));
+      std::string capped(line.substr(0, 10));
+      capped.resize(10, ' ');
+      capped += steps > 0 ? "      50" : "     -50";
+      if (line.size() > 18) capped += line.substr(18);
+      text.replace(start, end - start, capped);
+      end = start + capped.size();
     }
     start = end + 1;
   }
@@ -191,6 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t screenByte = size > 1 ? data[size - 2] : 255;
   const Dialogue& dialogue = kDialogues[(choice >> 2) & 7];
   const char* setting = kStorageSettings[choice & 3];
+  const bool doublePrecision = (choice & 0x20) != 0;
   // Half the runs have a screen that never fails.
   const std::size_t screenLimit = screenByte < 128 ? static_cast<std::size_t>(screenByte) * 24 : std::string::npos;
 
@@ -206,7 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream keyboard(dialogue.keyboard);
   FailingBuffer screen(screenLimit);
   std::ostream out(&screen);
-  const int status = fea::ProgramEntry(FUZZ_PROGRAM, dialogue.arguments, keyboard, out, err, limit);
+  const int status = doublePrecision ? fea_double::FUZZ_RUN_PROGRAM(dialogue.arguments, keyboard, out, err, limit)
+                                     : fea::FUZZ_RUN_PROGRAM(dialogue.arguments, keyboard, out, err, limit);
 
   if (status != 0 && status != 1) Fault("an exit status other than 0 and 1");
   const std::string& shown = screen.text();

@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and fuzzes both programs, one after the other,
 # through their program entry (real model and listing files in a private
-# directory, the name dialogue, storage settings, a screen that fails).
+# directory, the name dialogue, storage settings, a screen that fails, the
+# single- and the double-precision build).
 #   bash scripts/fuzz.sh [seconds per program, default 60]
 # The corpora grow in build-fuzz/corpus3d and build-fuzz/corpus2d and are
 # reused by the next run; fuzz/corpus/ holds the minimised corpus kept in the
