@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/output/OutputFile.hpp"
 #include "core/output/ResultModel.hpp"
 #include "core/output/SvgWriter.hpp"
 #include "core/output/VtuWriter.hpp"
@@ -15,15 +16,6 @@ namespace {
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
-}
-
-template <typename Write>
-bool WriteFile(const std::string& name, Write write) {
-  std::ofstream file(name, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  write(file);
-  file.close();
-  return static_cast<bool>(file);
 }
 
 }  // namespace
@@ -47,13 +39,13 @@ void PlotCommand(AnalysisRun& run, std::int32_t plotNumber) {
   if (listing.empty()) return;
   const std::string vtu = ResultFileName(listing, plotNumber, ".vtu");
   const std::string svg = ResultFileName(listing, plotNumber, ".svg");
-  const bool vtuWritten = WriteFile(vtu, [&](std::ostream& out) { WriteVtu(out, model); });
+  const bool vtuWritten = WriteOutputFile(vtu, [&](std::ostream& out) { WriteVtu(out, model); });
   PictureField field = PictureField::Displacement;
   if (!ResolvePictureField(field)) {
     run.screen.write(Line(' ').text("PLOT: ").text(kPictureFieldSettingName).text(" is displacement or von-mises;"
                                                                                   " the picture shows the displacement"));
   }
-  const bool svgWritten = WriteFile(svg, [&](std::ostream& out) { WriteSvg(out, model, field); });
+  const bool svgWritten = WriteOutputFile(svg, [&](std::ostream& out) { WriteSvg(out, model, field); });
   if (vtuWritten && svgWritten) {
     run.screen.write(Line(' ').text("Result files: ").text(vtu).text("  ").text(svg));
     return;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+#include "core/output/OutputFile.hpp"
 #include "core/output/PlotCommand.hpp"
 #include "core/run/NumberFormat.hpp"
 
@@ -221,15 +222,6 @@ void Equilibrium(std::vector<std::string>& lines, const ResultModel& model) {
   for (const std::string& w : warnings) lines.push_back(w);
 }
 
-template <typename Write>
-bool WriteTextFile(const std::string& name, Write write) {
-  std::ofstream file(name, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  write(file);
-  file.close();
-  return static_cast<bool>(file);
-}
-
 void Row(std::ostream& out, const std::vector<std::string>& cells) {
   for (std::size_t i = 0; i < cells.size(); ++i) out << (i > 0 ? "," : "") << cells[i];
   out << '\n';
@@ -356,7 +348,7 @@ void ResultTablesCommand(AnalysisRun& run) {
   std::vector<std::string> written, failed;
   auto write = [&](const std::string& suffix, const std::function<void(std::ostream&)>& body) {
     const std::string name = ResultFileName(listing, 1, suffix);
-    (WriteTextFile(name, body) ? written : failed).push_back(name);
+    (WriteOutputFile(name, body) ? written : failed).push_back(name);
   };
   write("-summary.txt", [&](std::ostream& out) {
     for (const std::string& line : SummaryLines(model)) out << line << '\n';
