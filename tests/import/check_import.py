@@ -19,13 +19,8 @@ import numpy as np
 from vtkmodules.vtkIOXML import vtkXMLUnstructuredGridReader
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
+sys.path.insert(0, HERE)
+from checks import check, finish  # noqa: E402
 
 
 def close(value, expected, relative, what):
@@ -242,8 +237,7 @@ def main():
     plate(script, analysis3d, work)
     round_trip(script, analysis2d, analysis3d, work)
     refusals(script, work)
-    print(f"{len(failures)} failures")
-    sys.exit(1 if failures else 0)
+    finish()
 
 
 if __name__ == "__main__":

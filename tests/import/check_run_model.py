@@ -15,13 +15,8 @@ import sys
 import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
+sys.path.insert(0, HERE)
+from checks import check, finish  # noqa: E402
 
 
 def run_model(script, programs, work, arguments, **settings):
@@ -119,8 +114,7 @@ def main():
     plain(script, programs, work)
     precision_as_set(script, programs, work)
     command_line(script, programs, work)
-    print(f"{len(failures)} failures")
-    sys.exit(1 if failures else 0)
+    finish()
 
 
 if __name__ == "__main__":
