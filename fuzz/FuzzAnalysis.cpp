@@ -114,14 +114,17 @@ void CheckListing(const std::string& bytes) {
 
 // A STAT command may legitimately ask for millions of load steps; such runs
 // are bounded but long, so the steps are capped at a few. The steps field
-// (columns 11-18) may end early with the line.
+// (columns 11-18) may end early with the line; the line is read as the model
+// reader reads it, without the carriage return of a CR LF line end.
 std::string WithStatCapped(std::string text) {
   constexpr std::int32_t kMostSteps = 50;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string_view line(text.data() + start, end - start);
+    std::string_view line(text.data() + start, end - start);
+    const bool crlf = !line.empty() && line.back() == '\r';
+    if (crlf) line.remove_suffix(1);
     std::int32_t steps = 0;
     if (line.substr(0, 4) == "STAT" && fea::ReadFixedInteger(line, 11, 18, steps) &&
         (steps > kMostSteps || steps < -kMostSteps)) {
@@ -129,6 +132,7 @@ std::string WithStatCapped(std::string text) {
       capped.resize(10, ' ');
       capped += steps > 0 ? "      50" : "     -50";
       if (line.size() > 18) capped += line.substr(18);
+      if (crlf) capped += '\r';
       text.replace(start, end - start, capped);
       end = start + capped.size();
     }
