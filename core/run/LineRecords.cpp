@@ -22,13 +22,36 @@ Line& Line::blanks(int n) {
   if (n > 0) text_.append(static_cast<std::size_t>(n), ' ');
   return *this;
 }
-Line& Line::integer(long long value, int w) { return text(FormatInteger(value, w)); }
-Line& Line::integer(long long value, int w, int m) { return text(FormatInteger(value, w, m)); }
-Line& Line::fixed(double value, int w, int d) { return text(FormatFixed(value, w, d)); }
-Line& Line::exponent(double value, int w, int d) { return text(FormatExponent(value, w, d)); }
-Line& Line::general(double value, int w, int d) { return text(FormatGeneral(value, w, d)); }
+Line& Line::integer(long long value, int w) {
+  AppendInteger(text_, value, w);
+  return *this;
+}
+Line& Line::integer(long long value, int w, int m) {
+  AppendInteger(text_, value, w, m);
+  return *this;
+}
+Line& Line::fixed(double value, int w, int d) {
+  AppendFixed(text_, value, w, d);
+  return *this;
+}
+Line& Line::exponent(double value, int w, int d) {
+  AppendExponent(text_, value, w, d);
+  return *this;
+}
+Line& Line::general(double value, int w, int d) {
+  AppendGeneral(text_, value, w, d);
+  return *this;
+}
 
 void LineSink::line(char control, std::string_view text) {
+  // Most lines are short: those are put together on the stack.
+  char shortRecord[256];
+  if (text.size() < sizeof shortRecord) {
+    shortRecord[0] = control;
+    text.copy(shortRecord + 1, text.size());
+    record(std::string_view(shortRecord, text.size() + 1));
+    return;
+  }
   std::string r(1, control);
   r.append(text);
   record(r);
