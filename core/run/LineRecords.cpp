@@ -59,7 +59,8 @@ void LineSink::line(char control, std::string_view text) {
 
 namespace {
 
-constexpr std::size_t kListingBuffer = 64 * 1024;
+constexpr std::size_t kListingBuffer = 64 * 1024;  // written out when it holds this much
+constexpr std::size_t kRecordRoom = 512;           // for the record that fills it
 
 bool SameFile(const struct stat& st, const FileIdentity& id) {
   return id.known && static_cast<std::uint64_t>(st.st_dev) == id.device &&
@@ -167,6 +168,9 @@ bool ListingFile::writeOut() {
 
 void ListingFile::record(std::string_view record) {
   if (descriptor_ < 0) return;
+  // The buffer takes its whole size at once rather than growing by doubling,
+  // which would touch (and copy into) four times as much fresh memory.
+  if (buffer_.capacity() < kListingBuffer) buffer_.reserve(kListingBuffer + kRecordRoom);
   buffer_.append(record);
   buffer_.append("\r\n", 2);
   if (buffer_.size() >= kListingBuffer && !writeOut()) StopWithSystemError(error_);

@@ -23,8 +23,12 @@ void AppendField(std::string& out, std::string_view text, int w) {
     out.append(width, '*');
     return;
   }
-  out.append(width - text.size(), ' ');
-  out.append(text);
+  // Blanks over the whole field, then the text over its end: one fill and a
+  // short copy, the field's length known at once.
+  const std::size_t start = out.size();
+  out.append(width, ' ');
+  char* const end = out.data() + start + width;
+  std::copy(text.begin(), text.end(), end - text.size());
 }
 
 void AppendAsterisks(std::string& out, int w) {
@@ -284,6 +288,12 @@ bool DivideByPowerOfTen(const Binary& b, int e, Scaled& s) {
     numerator = b.m;
     denominator = Wide{kFivePowers[static_cast<std::size_t>(e)]} << -shift;
   }
+  if ((numerator >> 64) == 0 && (denominator >> 64) == 0) {  // the common case, in 64 bits
+    const auto n = static_cast<std::uint64_t>(numerator), q = static_cast<std::uint64_t>(denominator);
+    const std::uint64_t rest = n % q;
+    s = {n / q, rest >= q - rest};
+    return true;
+  }
   const Wide whole = numerator / denominator;
   if ((whole >> 64) != 0) return false;
   const Wide rest = numerator - whole * denominator;
@@ -291,40 +301,71 @@ bool DivideByPowerOfTen(const Binary& b, int e, Scaled& s) {
   return true;
 }
 
+// "00" to "99": the digits are written two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> p{};
+  for (std::size_t k = 0; k < 100; ++k) {
+    p[2 * k] = static_cast<char>('0' + k / 10);
+    p[2 * k + 1] = static_cast<char>('0' + k % 10);
+  }
+  return p;
+}();
+
+// The last `count` decimal digits of n, written backwards from `end`.
+void WriteDigits(std::uint64_t n, int count, char* end) {
+  for (; count >= 2; count -= 2, n /= 100) {
+    const std::size_t pair = 2 * static_cast<std::size_t>(n % 100);
+    *--end = kDigitPairs[pair + 1];
+    *--end = kDigitPairs[pair];
+  }
+  if (count == 1) *--end = static_cast<char>('0' + n % 10);
+}
+
+int DigitCount(std::uint64_t n) {
+  int count = 0;
+  while (count <= kExactDigits - 1 && n >= kTenPowers[static_cast<std::size_t>(count)]) ++count;
+  return n >= kTenPowers[kExactDigits] ? kExactDigits + 1 : count;
+}
+
 // The decimal digits of n at `space` (none for zero); their count.
 int DecimalDigits(std::uint64_t n, char* space) {
-  char reversed[20];
-  int count = 0;
-  for (; n != 0; n /= 10) reversed[count++] = static_cast<char>('0' + n % 10);
-  for (int k = 0; k < count; ++k) space[k] = reversed[count - 1 - k];
+  const int count = DigitCount(n);
+  WriteDigits(n, count, space + count);
   return count;
 }
 
-// x (positive, finite) rounded to d significant digits, 1 <= d <= 19, its
+// x (positive, finite) rounded to d significant digits, 1 <= d <= 18, its
 // digits kept in `space`; false when x is outside the integers' range.
 bool RoundSignificantExactly(double x, int d, char* space, DecimalView& r) {
   const Binary b = Decompose(x);
   const int log2 = static_cast<int>(std::bit_width(b.m)) - 1 + b.q;  // floor(log2 x)
-  // 10^(k-1) <= x < 10^k, from floor(log2 x * log10 2) + 1 and corrected
-  // against the whole part of x / 10^(k-d), which lies in [10^(d-1), 10^d).
+  // k with 10^(k-1) <= x < 10^k is floor(log2 x * log10 2) + 1 or one
+  // more; it is the one for which the whole part of x / 10^(k-d) lies in
+  // [10^(d-1), 10^d).
   int k = ((log2 * 78913) >> 18) + 1;
   Scaled s;
   for (int attempt = 0;; ++attempt) {
-    if (attempt == 3 || !DivideByPowerOfTen(b, k - d, s)) return false;
+    if (attempt == 2 || !DivideByPowerOfTen(b, k - d, s)) return false;
+    if (s.whole >= kTenPowers[static_cast<std::size_t>(d + 1)]) return false;  // not the estimate's range
     if (s.whole >= kTenPowers[static_cast<std::size_t>(d)]) {
+      // x >= 10^k: one digit more goes, and the whole part of x / 10^(k+1-d)
+      // is that of the quotient just formed, over ten; its last digit
+      // decides the rounding.
+      s.up = s.whole % 10 >= 5;
+      s.whole /= 10;
       ++k;
-    } else if (s.whole < kTenPowers[static_cast<std::size_t>(d - 1)]) {
-      --k;
-    } else {
       break;
     }
+    if (s.whole >= kTenPowers[static_cast<std::size_t>(d - 1)]) break;
+    --k;
   }
   std::uint64_t n = s.whole + (s.up ? 1 : 0);
   if (n == kTenPowers[static_cast<std::size_t>(d)]) {  // carried into the next decade
     n = kTenPowers[static_cast<std::size_t>(d - 1)];
     ++k;
   }
-  r.digits = std::string_view(space, static_cast<std::size_t>(DecimalDigits(n, space)));
+  WriteDigits(n, d, space + d);  // n has d digits
+  r.digits = std::string_view(space, static_cast<std::size_t>(d));
   r.exponent = k;
   return true;
 }
@@ -369,7 +410,7 @@ bool RoundSignificant(double x, int d, char (&space)[kConversionSpace], DecimalV
 // x (positive, finite) rounded to d significant digits, 1 <= d <=
 // kQuickDigits; false when x is a tie that the conversion cannot round.
 bool RoundSignificantQuickly(double x, int d, char (&space)[kConversionSpace], DecimalView& r) {
-  return (d <= kExactDigits && RoundSignificantExactly(x, d, space, r)) || RoundSignificant(x, d, space, r);
+  return (d < kExactDigits && RoundSignificantExactly(x, d, space, r)) || RoundSignificant(x, d, space, r);
 }
 
 }  // namespace
@@ -377,20 +418,16 @@ bool RoundSignificantQuickly(double x, int d, char (&space)[kConversionSpace], D
 void AppendInteger(std::string& out, long long value, int w, int m) {
   if (w <= 0) return;
   const bool negative = value < 0;
-  unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  char digits[20];  // least significant first; 2^64 has 20 digits
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  const std::uint64_t magnitude = negative ? 0ULL - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const int count = std::max(DigitCount(magnitude), 1);  // zero has the digit 0
   const long long length = (negative ? 1 : 0) + std::max<long long>(count, m);
   if (length > w) return AppendAsterisks(out, w);
   const std::size_t start = out.size();
   out.append(static_cast<std::size_t>(w), ' ');
   char* const field = out.data() + start;
   std::size_t at = static_cast<std::size_t>(w);
-  for (int k = 0; k < count; ++k) field[--at] = digits[k];
+  WriteDigits(magnitude, count, field + at);
+  at -= static_cast<std::size_t>(count);
   for (int k = count; k < m; ++k) field[--at] = '0';
   if (negative) field[--at] = '-';
 }
