@@ -41,11 +41,14 @@ void AppendNonFinite(std::string& out, double value, int w) {
 }
 
 // ---------------------------------------------------------------------------
-// Rounding half away from zero from the exact binary value. The standard
-// conversions round the exact value correctly too, but send an exact tie to
-// the even digit; so a field is converted once at its own precision, and
-// only when the dropped part is exactly one half of the last kept place is
-// the value taken the long way, through all its exact digits.
+// Rounding half away from zero from the exact binary value. Where a
+// listing's magnitudes lie, the value is divided by the power of ten of its
+// last kept place in integers, exactly, ties included. Beyond that range a
+// field is converted once at its own precision by the standard conversion,
+// which rounds the exact value correctly too but sends an exact tie to the
+// even digit; only when the dropped part is exactly one half of the last
+// kept place is the value then taken the long way, through all its exact
+// digits.
 
 // A positive finite value as m * 2^q with m odd.
 struct Binary {
