@@ -169,7 +169,7 @@ bool ListingFile::writeOut() {
 void ListingFile::record(std::string_view record) {
   if (descriptor_ < 0) return;
   // The buffer takes its whole size at once rather than growing by doubling,
-  // which would touch (and copy into) four times as much fresh memory.
+  // which copies the text at every step into memory not touched before.
   if (buffer_.capacity() < kListingBuffer) buffer_.reserve(kListingBuffer + kRecordRoom);
   buffer_.append(record);
   buffer_.append("\r\n", 2);
