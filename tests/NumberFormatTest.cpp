@@ -228,6 +228,33 @@ TEST(NumberFormat, DoublesGiveTheTextOfTheirExactExpansion) {
   ExpectSameAsReference(ValueClasses<double, std::uint64_t>({1000, 15, false, 4, 8}), 20);
 }
 
+// The forms round in 64- and 128-bit integers while the scaling power of
+// ten is within 10^-27 .. 10^27 and the scaled value fits 64 bits, and take
+// the library's conversion beyond: the values on both sides of those limits
+// (for the fields of the listing and the widest ones), with their
+// neighbours, give the text of the exact expansion too.
+TEST(NumberFormat, ValuesAtTheLimitsOfTheIntegerRoundingGiveTheTextOfTheExactExpansion) {
+  std::vector<double> values;
+  auto around = [&values](long double x) {
+    double v = static_cast<double>(x);
+    for (int k = 0; k < 3; ++k) v = std::nextafter(v, 0.0);
+    for (int k = 0; k < 7; ++k, v = std::nextafter(v, INFINITY)) {
+      values.push_back(v);
+      values.push_back(static_cast<double>(static_cast<float>(v)));
+    }
+  };
+  const long double two64 = std::ldexp(1.0L, 64);
+  for (int d : {0, 2, 4, 12, 27}) around(two64 / std::pow(10.0L, static_cast<long double>(d)));  // fixed w.d
+  for (int e = 24; e <= 30; ++e) {
+    for (int d : {1, 4, 5, 7, 17, 18}) {
+      around(std::pow(10.0L, static_cast<long double>(e + d)));   // scaled by 10^-e
+      around(std::pow(10.0L, static_cast<long double>(d - e)));   // scaled by 10^e
+      around(0.5L * std::pow(10.0L, static_cast<long double>(e + d)));
+    }
+  }
+  ExpectSameAsReference(values, 20);
+}
+
 // Integers: every digit count, both signs, the extremes of the type, fields
 // from none to wider than any value, with and without zero fill.
 TEST(NumberFormat, IntegersGiveTheTextOfTheFirstBuiltForm) {

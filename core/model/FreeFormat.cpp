@@ -21,40 +21,65 @@ std::string WithoutBlanks(std::string_view text) {
   return out;
 }
 
-bool ToFloat(const std::string& text, Real& value) {
-  Real v = FEA_R(0.0);
-  const char* first = text.data();
-  if (!text.empty() && text[0] == '+') ++first;
-  const auto [end, error] = std::from_chars(first, text.data() + text.size(), v);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
-
-// Splits [sign] digits [. digits] [exponent]; false when the text is not of that form.
+// Splits [sign] digits [. digits] [exponent]; false when the text is not of
+// that form. The parts are pieces of the text (the exponent with its sign).
 struct RealParts {
-  std::string sign, whole, fraction, exponent;
+  std::string_view sign, whole, fraction, exponent;
   bool point = false;
 };
 
 bool SplitReal(std::string_view t, RealParts& p) {
   std::size_t k = 0;
-  if (k < t.size() && (t[k] == '+' || t[k] == '-')) p.sign = t[k++];
-  while (k < t.size() && IsDigit(t[k])) p.whole.push_back(t[k++]);
+  auto digitsFrom = [&t, &k](std::size_t from) {
+    while (k < t.size() && IsDigit(t[k])) ++k;
+    return t.substr(from, k - from);
+  };
+  if (k < t.size() && (t[k] == '+' || t[k] == '-')) p.sign = t.substr(k++, 1);
+  p.whole = digitsFrom(k);
   if (k < t.size() && t[k] == '.') {
     p.point = true;
     ++k;
-    while (k < t.size() && IsDigit(t[k])) p.fraction.push_back(t[k++]);
+    p.fraction = digitsFrom(k);
   }
   if (p.whole.empty() && p.fraction.empty()) return false;
   if (k < t.size()) {
     if (t[k] == 'E' || t[k] == 'e' || t[k] == 'D' || t[k] == 'd') ++k;
     else if (t[k] != '+' && t[k] != '-') return false;
-    if (k < t.size() && (t[k] == '+' || t[k] == '-')) p.exponent.push_back(t[k++]);
+    const std::size_t start = k;
+    if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
     const std::size_t digits = k;
-    while (k < t.size() && IsDigit(t[k])) p.exponent.push_back(t[k++]);
+    while (k < t.size() && IsDigit(t[k])) ++k;
     if (k == digits || k != t.size()) return false;
+    p.exponent = t.substr(start, k - start);
   }
+  return true;
+}
+
+// The value of sign whole.fraction e exponent (an empty whole part reads as
+// 0), converted once, correctly rounded; false when it is not finite. The
+// text is put together on the stack unless it is unusually long.
+bool ToReal(std::string_view sign, std::string_view whole, std::string_view fraction, std::string_view exponent,
+            Real& value) {
+  if (sign == "+") sign = std::string_view();
+  if (whole.empty()) whole = "0";
+  const std::size_t length = sign.size() + whole.size() + 1 + fraction.size() + (exponent.empty() ? 0 : 1 + exponent.size());
+  char shortText[128];
+  std::string longText;
+  char* const text = length <= sizeof shortText ? shortText : (longText.resize(length), longText.data());
+  char* at = text;
+  auto put = [&at](std::string_view part) { at = std::copy(part.begin(), part.end(), at); };
+  put(sign);
+  put(whole);
+  *at++ = '.';
+  put(fraction);
+  if (!exponent.empty()) {
+    *at++ = 'e';
+    put(exponent);
+  }
+  Real v = FEA_R(0.0);
+  const auto [end, error] = std::from_chars(text, at, v);
+  if (error != std::errc() || end != at || !std::isfinite(v)) return false;
+  value = v;
   return true;
 }
 
@@ -80,9 +105,7 @@ bool ParseInteger(std::string_view text, std::int32_t& value) {
 bool ParseReal(std::string_view text, Real& value) {
   RealParts p;
   if (!SplitReal(text, p)) return false;
-  std::string normal = p.sign + (p.whole.empty() ? "0" : p.whole) + "." + p.fraction;
-  if (!p.exponent.empty()) normal += "e" + p.exponent;
-  return ToFloat(normal, value);
+  return ToReal(p.sign, p.whole, p.fraction, p.exponent, value);
 }
 
 bool ReadFixedInteger(std::string_view line, int firstColumn, int lastColumn, std::int32_t& value) {
@@ -104,16 +127,14 @@ bool ReadFixedReal(std::string_view line, int firstColumn, int lastColumn, int i
   }
   RealParts p;
   if (!SplitReal(field, p)) return false;
-  std::string whole = p.whole, fraction = p.fraction;
+  std::string whole(p.whole), fraction(p.fraction);
   if (!p.point) {
     // No decimal point: the last d digits are the decimals.
     if (static_cast<int>(whole.size()) < impliedDecimals) whole.insert(0, static_cast<std::size_t>(impliedDecimals) - whole.size(), '0');
     fraction = whole.substr(whole.size() - static_cast<std::size_t>(impliedDecimals));
     whole.resize(whole.size() - static_cast<std::size_t>(impliedDecimals));
   }
-  std::string normal = p.sign + (whole.empty() ? "0" : whole) + "." + fraction;
-  if (!p.exponent.empty()) normal += "e" + p.exponent;
-  return ToFloat(normal, value);
+  return ToReal(p.sign, whole, fraction, p.exponent, value);
 }
 
 std::string Quoted(std::string_view text) {
@@ -178,7 +199,7 @@ void ListRead::fail(const std::string& found, const std::string& expected) const
   ReportInputError(file_.lineNumber(), statement_, found, expected);
 }
 
-ListRead::Kind ListRead::nextItem(std::string& text) {
+ListRead::Kind ListRead::nextItem(std::string_view& text) {
   if (repeat_ > 0) {
     --repeat_;
     text = repeatText_;
@@ -211,10 +232,10 @@ ListRead::Kind ListRead::nextItem(std::string& text) {
     }
     const std::size_t start = column_;
     while (column_ < line_.size() && !IsDelimiter(line_[column_])) ++column_;
-    text = line_.substr(start, column_ - start);
+    text = std::string_view(line_).substr(start, column_ - start);
     lastWasComma_ = false;
     const std::size_t star = text.find('*');
-    if (star == std::string::npos) return Kind::Value;
+    if (star == std::string_view::npos) return Kind::Value;
     std::int32_t r = 0;
     if (!ParseInteger(text.substr(0, star), r) || r < 1) fail(Quoted(text), "a repeat count r*v with r >= 1");
     repeatText_ = text.substr(star + 1);
@@ -226,13 +247,13 @@ ListRead::Kind ListRead::nextItem(std::string& text) {
 }
 
 void ListRead::integer(std::int32_t& item) {
-  std::string text;
+  std::string_view text;
   if (nextItem(text) != Kind::Value) return;
   if (!ParseInteger(text, item)) fail(Quoted(text), "an integer");
 }
 
 void ListRead::real(Real& item) {
-  std::string text;
+  std::string_view text;
   if (nextItem(text) != Kind::Value) return;
   if (!ParseReal(text, item)) fail(Quoted(text), "a real number");
 }

@@ -36,7 +36,8 @@ class ListRead {
 
  private:
   enum class Kind { Value, Null, Ended };
-  Kind nextItem(std::string& text);
+  // The item's text stays valid until the next call.
+  Kind nextItem(std::string_view& text);
   [[noreturn]] void fail(const std::string& found, const std::string& expected) const;
   bool fetchLine();
 

@@ -91,18 +91,18 @@ bool ModelFile::refill() {
   if (endOfFile_ || descriptor_ < 0) return false;
   buffer_.erase(0, taken_);
   taken_ = 0;
-  const std::size_t kept = buffer_.size();
-  buffer_.resize(kept + kChunk);
+  // Read into a chunk that is never cleared first, so that a small file
+  // touches only the memory its bytes take.
+  if (!chunk_) chunk_.reset(new char[kChunk]);
   ssize_t got;
   do {
-    got = ::read(descriptor_, buffer_.data() + kept, kChunk);
+    got = ::read(descriptor_, chunk_.get(), kChunk);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     const int error = errno;
-    buffer_.resize(kept);
     StopWithSystemError("Error reading the model file " + name_ + ": " + std::strerror(error));
   }
-  buffer_.resize(kept + static_cast<std::size_t>(got));
+  buffer_.append(chunk_.get(), static_cast<std::size_t>(got));
   if (got == 0) endOfFile_ = true;
   return got > 0;
 }

@@ -4,6 +4,7 @@
 // their own line again). Only the line in hand and the one before it are
 // kept, so the memory used does not grow with the size of the file.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace fea {
@@ -46,6 +47,7 @@ class ModelFile {
   std::string name_;
   FileIdentity identity_;
   std::string buffer_;      // bytes read and not yet taken
+  std::unique_ptr<char[]> chunk_;  // what one read delivers
   std::size_t taken_ = 0;   // bytes of buffer_ already taken
   bool endOfFile_ = false;
   std::string last_;        // the line last read, for the step back

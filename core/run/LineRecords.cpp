@@ -22,13 +22,36 @@ Line& Line::blanks(int n) {
   if (n > 0) text_.append(static_cast<std::size_t>(n), ' ');
   return *this;
 }
-Line& Line::integer(long long value, int w) { return text(FormatInteger(value, w)); }
-Line& Line::integer(long long value, int w, int m) { return text(FormatInteger(value, w, m)); }
-Line& Line::fixed(double value, int w, int d) { return text(FormatFixed(value, w, d)); }
-Line& Line::exponent(double value, int w, int d) { return text(FormatExponent(value, w, d)); }
-Line& Line::general(double value, int w, int d) { return text(FormatGeneral(value, w, d)); }
+Line& Line::integer(long long value, int w) {
+  AppendInteger(text_, value, w);
+  return *this;
+}
+Line& Line::integer(long long value, int w, int m) {
+  AppendInteger(text_, value, w, m);
+  return *this;
+}
+Line& Line::fixed(double value, int w, int d) {
+  AppendFixed(text_, value, w, d);
+  return *this;
+}
+Line& Line::exponent(double value, int w, int d) {
+  AppendExponent(text_, value, w, d);
+  return *this;
+}
+Line& Line::general(double value, int w, int d) {
+  AppendGeneral(text_, value, w, d);
+  return *this;
+}
 
 void LineSink::line(char control, std::string_view text) {
+  // Most lines are short: those are put together on the stack.
+  char shortRecord[256];
+  if (text.size() < sizeof shortRecord) {
+    shortRecord[0] = control;
+    text.copy(shortRecord + 1, text.size());
+    record(std::string_view(shortRecord, text.size() + 1));
+    return;
+  }
   std::string r(1, control);
   r.append(text);
   record(r);
@@ -36,7 +59,8 @@ void LineSink::line(char control, std::string_view text) {
 
 namespace {
 
-constexpr std::size_t kListingBuffer = 64 * 1024;
+constexpr std::size_t kListingBuffer = 64 * 1024;  // written out when it holds this much
+constexpr std::size_t kRecordRoom = 512;           // for the record that fills it
 
 bool SameFile(const struct stat& st, const FileIdentity& id) {
   return id.known && static_cast<std::uint64_t>(st.st_dev) == id.device &&
@@ -144,6 +168,9 @@ bool ListingFile::writeOut() {
 
 void ListingFile::record(std::string_view record) {
   if (descriptor_ < 0) return;
+  // The buffer takes its whole size at once rather than growing by doubling,
+  // which copies the text at every step into memory not touched before.
+  if (buffer_.capacity() < kListingBuffer) buffer_.reserve(kListingBuffer + kRecordRoom);
   buffer_.append(record);
   buffer_.append("\r\n", 2);
   if (buffer_.size() >= kListingBuffer && !writeOut()) StopWithSystemError(error_);

@@ -15,8 +15,11 @@ namespace fea {
 // Builds one record from texts and number fields.
 class Line {
  public:
-  Line() = default;                                  // a whole record: the text supplies position 1
-  explicit Line(char control) : text_(1, control) {}  // control character, then the text
+  Line() { text_.reserve(kTypicalLength); }  // a whole record: the text supplies position 1
+  explicit Line(char control) {              // control character, then the text
+    text_.reserve(kTypicalLength);
+    text_.push_back(control);
+  }
   Line& text(std::string_view s);
   Line& blanks(int n);
   Line& integer(long long value, int w);
@@ -27,6 +30,9 @@ class Line {
   const std::string& str() const { return text_; }
 
  private:
+  // Room for the longest lines of the listings (132 columns) from the
+  // start, so that building one grows the text once at most.
+  static constexpr std::size_t kTypicalLength = 136;
   std::string text_;
 };
 

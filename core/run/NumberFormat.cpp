@@ -1,6 +1,7 @@
 #include "core/run/NumberFormat.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -13,29 +14,41 @@
 namespace fea {
 namespace {
 
-// The text in a field of w positions: right-justified, asterisks when it does
-// not fit, nothing when w is not positive.
-std::string Fit(std::string_view text, int w) {
-  if (w <= 0) return std::string();
+// The text in a field of w positions, appended to `out`: right-justified,
+// asterisks when it does not fit, nothing when w is not positive.
+void AppendField(std::string& out, std::string_view text, int w) {
+  if (w <= 0) return;
   const auto width = static_cast<std::size_t>(w);
-  if (text.size() > width) return std::string(width, '*');
-  std::string field(width, ' ');
-  text.copy(field.data() + (width - text.size()), text.size());
-  return field;
+  if (text.size() > width) {
+    out.append(width, '*');
+    return;
+  }
+  // Blanks over the whole field, then the text over its end: one fill and a
+  // short copy, the field's length known at once.
+  const std::size_t start = out.size();
+  out.append(width, ' ');
+  char* const end = out.data() + start + width;
+  std::copy(text.begin(), text.end(), end - text.size());
 }
 
-std::string NonFinite(double value, int w) {
-  if (std::isnan(value)) return Fit("NaN", w);
-  const char* name = w >= 9 ? "Infinity" : "Inf";
-  return Fit(std::string(value < 0 ? "-" : "+") + name, w);
+void AppendAsterisks(std::string& out, int w) {
+  if (w > 0) out.append(static_cast<std::size_t>(w), '*');
+}
+
+void AppendNonFinite(std::string& out, double value, int w) {
+  if (std::isnan(value)) return AppendField(out, "NaN", w);
+  AppendField(out, value < 0 ? (w >= 9 ? "-Infinity" : "-Inf") : (w >= 9 ? "+Infinity" : "+Inf"), w);
 }
 
 // ---------------------------------------------------------------------------
-// Rounding half away from zero from the exact binary value. The standard
-// conversions round the exact value correctly too, but send an exact tie to
-// the even digit; so a field is converted once at its own precision, and
-// only when the dropped part is exactly one half of the last kept place is
-// the value taken the long way, through all its exact digits.
+// Rounding half away from zero from the exact binary value. Where a
+// listing's magnitudes lie, the value is divided by the power of ten of its
+// last kept place in integers, exactly, ties included. Beyond that range a
+// field is converted once at its own precision by the standard conversion,
+// which rounds the exact value correctly too but sends an exact tie to the
+// even digit; only when the dropped part is exactly one half of the last
+// kept place is the value then taken the long way, through all its exact
+// digits.
 
 // A positive finite value as m * 2^q with m odd.
 struct Binary {
@@ -183,29 +196,197 @@ Decimal RoundTo(const Decimal& d, int keep) {
   return r;
 }
 
-std::string ExactFixed(double value, int w, int d) {
+void ExactFixed(std::string& out, double value, int w, int d) {
   const Decimal exact = ExactDecimal(std::fabs(value));
   const Decimal r = RoundTo(exact, exact.exponent + d);
   std::string text;
   FixedText(text, value < 0.0, r.view(), d);
-  return Fit(text, w);
+  AppendField(out, text, w);
 }
 
-std::string ExactExponent(double value, int w, int d) {
+void ExactExponent(std::string& out, double value, int w, int d) {
   const Decimal r = RoundTo(ExactDecimal(std::fabs(value)), d);
   std::string text;
   ExponentText(text, value < 0.0, r.view(), d);
-  return Fit(text, w);
+  AppendField(out, text, w);
 }
 
-std::string ExactGeneral(double value, int w, int d) {
+void ExactGeneral(std::string& out, double value, int w, int d) {
   const Decimal r = RoundTo(ExactDecimal(std::fabs(value)), d);
   if (!r.digits.empty() && r.exponent >= 0 && r.exponent <= d) {
-    const std::string fixed = w - 4 > 0 ? ExactFixed(value, w - 4, d - r.exponent) : std::string();
-    if (fixed.find('*') != std::string::npos) return std::string(static_cast<std::size_t>(w > 0 ? w : 0), '*');
-    return fixed + "    ";
+    std::string fixed;
+    if (w - 4 > 0) ExactFixed(fixed, value, w - 4, d - r.exponent);
+    if (fixed.find('*') != std::string::npos) return AppendAsterisks(out, w);
+    out.append(fixed);
+    out.append("    ");
+    return;
   }
-  return ExactExponent(value, w, d);
+  ExactExponent(out, value, w, d);
+}
+
+// --- The exact way in integers, for the magnitudes a listing prints. ------
+// x = m 2^q divided by 10^e is m 5^-e 2^(q-e) for e <= 0 and
+// m 2^(q-e) / 5^e for e > 0: with 5^|e| in 64 bits and m below 2^53, the
+// quotient and its remainder are exact in 128 bits, and the remainder against
+// one half gives the rounding half away from zero directly, ties included.
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr int kLargestFivePower = 27;  // 5^27 < 2^63
+constexpr int kExactDigits = 19;       // 10^19 < 2^64
+
+constexpr std::array<std::uint64_t, kLargestFivePower + 1> kFivePowers = [] {
+  std::array<std::uint64_t, kLargestFivePower + 1> p{};
+  p[0] = 1;
+  for (std::size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 5;
+  return p;
+}();
+
+constexpr std::array<std::uint64_t, kExactDigits + 1> kTenPowers = [] {
+  std::array<std::uint64_t, kExactDigits + 1> p{};
+  p[0] = 1;
+  for (std::size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
+  return p;
+}();
+
+// x / 10^e: its whole part, and whether rounding half away from zero goes up.
+struct Scaled {
+  std::uint64_t whole = 0;
+  bool up = false;
+};
+
+// False when 5^|e| or the whole part does not fit 64 bits.
+bool DivideByPowerOfTen(const Binary& b, int e, Scaled& s) {
+  if (e < -kLargestFivePower || e > kLargestFivePower) return false;
+  if (e <= 0) {
+    const Wide p = Wide{b.m} * kFivePowers[static_cast<std::size_t>(-e)];  // below 2^116
+    const int shift = b.q - e;
+    if (shift >= 0) {
+      if (shift >= 64 || (p >> (64 - shift)) != 0) return false;
+      s = {static_cast<std::uint64_t>(p << shift), false};
+      return true;
+    }
+    const int t = -shift;
+    if (t >= 128) {  // below one half
+      s = {0, false};
+      return true;
+    }
+    const Wide whole = p >> t;
+    if ((whole >> 64) != 0) return false;
+    const Wide rest = p - (whole << t);
+    s = {static_cast<std::uint64_t>(whole), rest >= (Wide{1} << (t - 1))};
+    return true;
+  }
+  const int shift = b.q - e;
+  Wide numerator = 0, denominator = 0;
+  if (shift >= 0) {
+    if (shift > 127 - 53) return false;
+    numerator = Wide{b.m} << shift;
+    denominator = kFivePowers[static_cast<std::size_t>(e)];
+  } else {
+    if (-shift > 64) {  // m / (5^e 2^-shift) is below 2^53 / 2^65: less than one half
+      s = {0, false};
+      return true;
+    }
+    numerator = b.m;
+    denominator = Wide{kFivePowers[static_cast<std::size_t>(e)]} << -shift;
+  }
+  if ((numerator >> 64) == 0 && (denominator >> 64) == 0) {  // the common case, in 64 bits
+    const auto n = static_cast<std::uint64_t>(numerator), q = static_cast<std::uint64_t>(denominator);
+    const std::uint64_t rest = n % q;
+    s = {n / q, rest >= q - rest};
+    return true;
+  }
+  const Wide whole = numerator / denominator;
+  if ((whole >> 64) != 0) return false;
+  const Wide rest = numerator - whole * denominator;
+  s = {static_cast<std::uint64_t>(whole), rest >= denominator - rest};
+  return true;
+}
+
+// "00" to "99": the digits are written two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> p{};
+  for (std::size_t k = 0; k < 100; ++k) {
+    p[2 * k] = static_cast<char>('0' + k / 10);
+    p[2 * k + 1] = static_cast<char>('0' + k % 10);
+  }
+  return p;
+}();
+
+// The last `count` decimal digits of n, written backwards from `end`.
+void WriteDigits(std::uint64_t n, int count, char* end) {
+  for (; count >= 2; count -= 2, n /= 100) {
+    const std::size_t pair = 2 * static_cast<std::size_t>(n % 100);
+    *--end = kDigitPairs[pair + 1];
+    *--end = kDigitPairs[pair];
+  }
+  if (count == 1) *--end = static_cast<char>('0' + n % 10);
+}
+
+int DigitCount(std::uint64_t n) {
+  int count = 0;
+  while (count <= kExactDigits - 1 && n >= kTenPowers[static_cast<std::size_t>(count)]) ++count;
+  return n >= kTenPowers[kExactDigits] ? kExactDigits + 1 : count;
+}
+
+// The decimal digits of n at `space` (none for zero); their count.
+int DecimalDigits(std::uint64_t n, char* space) {
+  const int count = DigitCount(n);
+  WriteDigits(n, count, space + count);
+  return count;
+}
+
+// x (positive, finite) rounded to d significant digits, 1 <= d <= 18, its
+// digits kept in `space`; false when x is outside the integers' range.
+bool RoundSignificantExactly(double x, int d, char* space, DecimalView& r) {
+  const Binary b = Decompose(x);
+  const int log2 = static_cast<int>(std::bit_width(b.m)) - 1 + b.q;  // floor(log2 x)
+  // k with 10^(k-1) <= x < 10^k is floor(log2 x * log10 2) + 1 or one
+  // more; it is the one for which the whole part of x / 10^(k-d) lies in
+  // [10^(d-1), 10^d).
+  int k = ((log2 * 78913) >> 18) + 1;
+  Scaled s;
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == 2 || !DivideByPowerOfTen(b, k - d, s)) return false;
+    if (s.whole >= kTenPowers[static_cast<std::size_t>(d + 1)]) return false;  // not the estimate's range
+    if (s.whole >= kTenPowers[static_cast<std::size_t>(d)]) {
+      // x >= 10^k: one digit more goes, and the whole part of x / 10^(k+1-d)
+      // is that of the quotient just formed, over ten; its last digit
+      // decides the rounding.
+      s.up = s.whole % 10 >= 5;
+      s.whole /= 10;
+      ++k;
+      break;
+    }
+    if (s.whole >= kTenPowers[static_cast<std::size_t>(d - 1)]) break;
+    --k;
+  }
+  std::uint64_t n = s.whole + (s.up ? 1 : 0);
+  if (n == kTenPowers[static_cast<std::size_t>(d)]) {  // carried into the next decade
+    n = kTenPowers[static_cast<std::size_t>(d - 1)];
+    ++k;
+  }
+  WriteDigits(n, d, space + d);  // n has d digits
+  r.digits = std::string_view(space, static_cast<std::size_t>(d));
+  r.exponent = k;
+  return true;
+}
+
+// x (positive or zero, finite) rounded to d decimals, 0 <= d <= 27, its
+// digits kept in `space`; false when x is outside the integers' range.
+bool RoundFixedExactly(double x, int d, char* space, DecimalView& r) {
+  std::uint64_t n = 0;
+  if (x != 0.0) {
+    Scaled s;
+    if (d > kLargestFivePower || !DivideByPowerOfTen(Decompose(x), -d, s)) return false;
+    if (s.up && s.whole == UINT64_MAX) return false;
+    n = s.whole + (s.up ? 1 : 0);
+  }
+  const int count = DecimalDigits(n, space);
+  r.digits = std::string_view(space, static_cast<std::size_t>(count));
+  r.exponent = count == 0 ? 0 : count - d;
+  return true;
 }
 
 // --- The quick way: one conversion at the field's own precision. ----------
@@ -229,88 +410,119 @@ bool RoundSignificant(double x, int d, char (&space)[kConversionSpace], DecimalV
   return !IsTie(x, r.exponent - d);
 }
 
-}  // namespace
-
-std::string FormatInteger(long long value, int w, int m) {
-  if (w <= 0) return std::string();
-  const bool negative = value < 0;
-  unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  char digits[20];  // least significant first; 2^64 has 20 digits
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  const long long length = (negative ? 1 : 0) + std::max<long long>(count, m);
-  const auto width = static_cast<std::size_t>(w);
-  if (length > w) return std::string(width, '*');
-  std::string field(width, ' ');
-  std::size_t at = width;
-  for (int k = 0; k < count; ++k) field[--at] = digits[k];
-  for (int k = count; k < m; ++k) field[--at] = '0';
-  if (negative) field[--at] = '-';
-  return field;
+// x (positive, finite) rounded to d significant digits, 1 <= d <=
+// kQuickDigits; false when x is a tie that the conversion cannot round.
+bool RoundSignificantQuickly(double x, int d, char (&space)[kConversionSpace], DecimalView& r) {
+  return (d < kExactDigits && RoundSignificantExactly(x, d, space, r)) || RoundSignificant(x, d, space, r);
 }
 
-std::string FormatFixed(double value, int w, int d) {
-  if (!std::isfinite(value)) return NonFinite(value, w);
-  if (w <= 0) return std::string();
+}  // namespace
+
+void AppendInteger(std::string& out, long long value, int w, int m) {
+  if (w <= 0) return;
+  const bool negative = value < 0;
+  const std::uint64_t magnitude = negative ? 0ULL - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const int count = std::max(DigitCount(magnitude), 1);  // zero has the digit 0
+  const long long length = (negative ? 1 : 0) + std::max<long long>(count, m);
+  if (length > w) return AppendAsterisks(out, w);
+  const std::size_t start = out.size();
+  out.append(static_cast<std::size_t>(w), ' ');
+  char* const field = out.data() + start;
+  std::size_t at = static_cast<std::size_t>(w);
+  WriteDigits(magnitude, count, field + at);
+  at -= static_cast<std::size_t>(count);
+  for (int k = count; k < m; ++k) field[--at] = '0';
+  if (negative) field[--at] = '-';
+}
+
+void AppendFixed(std::string& out, double value, int w, int d) {
+  if (!std::isfinite(value)) return AppendNonFinite(out, value, w);
+  if (w <= 0) return;
   const double x = std::fabs(value);
-  if (d < 0 || w > kQuickWidth || (x != 0.0 && IsTie(x, -d))) return ExactFixed(value, w, d);
+  if (d < 0 || w > kQuickWidth) return ExactFixed(out, value, w, d);
   char space[kConversionSpace];
+  FieldText text;
+  DecimalView r;
+  if (RoundFixedExactly(x, d, space, r)) {
+    FixedText(text, value < 0.0, r, d);
+    return AppendField(out, text.view(), w);
+  }
+  if (IsTie(x, -d)) return ExactFixed(out, value, w, d);
   const auto [end, error] = std::to_chars(space, space + kConversionSpace, x, std::chars_format::fixed, d);
-  if (error != std::errc()) return std::string(static_cast<std::size_t>(w), '*');  // far longer than the field
+  if (error != std::errc()) return AppendAsterisks(out, w);  // far longer than the field
   // The conversion reads I.F (I without a point when d = 0); a lone zero
   // before the point is dropped unless there are no decimals.
   std::string_view digits(space, static_cast<std::size_t>(end - space));
-  FieldText text;
   if (value < 0.0) text.push_back('-');
   if (d > 0 && digits[0] == '0') digits.remove_prefix(1);
   text.append(digits);
   if (d == 0) text.push_back('.');
-  return Fit(text.view(), w);
+  AppendField(out, text.view(), w);
 }
 
-std::string FormatExponent(double value, int w, int d) {
-  if (!std::isfinite(value)) return NonFinite(value, w);
-  if (w <= 0) return std::string();
+void AppendExponent(std::string& out, double value, int w, int d) {
+  if (!std::isfinite(value)) return AppendNonFinite(out, value, w);
+  if (w <= 0) return;
   const double x = std::fabs(value);
   char space[kConversionSpace];
   DecimalView r;  // zero: no digits
   if (x != 0.0) {
-    if (d < 1 || d > kQuickDigits || w > kQuickWidth || !RoundSignificant(x, d, space, r)) {
-      return ExactExponent(value, w, d);
+    if (d < 1 || d > kQuickDigits || w > kQuickWidth || !RoundSignificantQuickly(x, d, space, r)) {
+      return ExactExponent(out, value, w, d);
     }
   } else if (d > kQuickDigits || w > kQuickWidth) {
-    return ExactExponent(value, w, d);
+    return ExactExponent(out, value, w, d);
   }
   FieldText text;
   ExponentText(text, value < 0.0, r, d < 0 ? 0 : d);
-  return Fit(text.view(), w);
+  AppendField(out, text.view(), w);
 }
 
-std::string FormatGeneral(double value, int w, int d) {
-  if (!std::isfinite(value)) return NonFinite(value, w);
+void AppendGeneral(std::string& out, double value, int w, int d) {
+  if (!std::isfinite(value)) return AppendNonFinite(out, value, w);
   const double x = std::fabs(value);
-  if (x == 0.0) return FormatExponent(value, w, d);
+  if (x == 0.0) return AppendExponent(out, value, w, d);
   char space[kConversionSpace];
   DecimalView r;
-  if (d < 1 || d > kQuickDigits || w <= 4 || w > kQuickWidth || !RoundSignificant(x, d, space, r)) {
-    return ExactGeneral(value, w, d);
+  if (d < 1 || d > kQuickDigits || w <= 4 || w > kQuickWidth || !RoundSignificantQuickly(x, d, space, r)) {
+    return ExactGeneral(out, value, w, d);
   }
   FieldText text;
   const int k = r.exponent;
   if (k < 0 || k > d) {
     ExponentText(text, value < 0.0, r, d);
-    return Fit(text.view(), w);
+    return AppendField(out, text.view(), w);
   }
   // Fixed with d - k decimals: rounding at that place is the rounding to d
   // significant digits just made (also when it carried into the next
   // decade), so the same digits serve.
   FixedText(text, value < 0.0, r, d - k);
-  if (static_cast<int>(text.view().size()) > w - 4) return std::string(static_cast<std::size_t>(w), '*');
-  std::string field = Fit(text.view(), w - 4);
-  field.append(4, ' ');
+  if (static_cast<int>(text.view().size()) > w - 4) return AppendAsterisks(out, w);
+  AppendField(out, text.view(), w - 4);
+  out.append(4, ' ');
+}
+
+std::string FormatInteger(long long value, int w, int m) {
+  std::string field;
+  AppendInteger(field, value, w, m);
+  return field;
+}
+
+std::string FormatFixed(double value, int w, int d) {
+  std::string field;
+  AppendFixed(field, value, w, d);
+  return field;
+}
+
+std::string FormatExponent(double value, int w, int d) {
+  std::string field;
+  AppendExponent(field, value, w, d);
+  return field;
+}
+
+std::string FormatGeneral(double value, int w, int d) {
+  std::string field;
+  AppendGeneral(field, value, w, d);
   return field;
 }
 
