@@ -63,7 +63,7 @@ namespace {
 // row, first and common the least and the greatest of them. Each row's
 // first terms alone, then the terms all rows share, B chains side by side.
 template <int B, typename T>
-FEA_INLINE void LeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc)[B],
+FEA_INLINE void LeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const std::int32_t (&oc)[B],
                  const std::int32_t (&s)[B], std::int32_t /*first*/, std::int32_t common, std::int32_t i0) {
   T acc[B];
   for (int r = 0; r < B; ++r) {
@@ -98,7 +98,7 @@ FEA_INLINE __m128d KeepFrom(__m128d p, __m128d s, std::int32_t t) {
 // Single precision: four terms of four rows at a time.
 template <>
 FEA_INLINE void LeadingSums<8, float>(float (&sum)[8], const float* x, std::ptrdiff_t ox, const float* c,
-                           const std::ptrdiff_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t first,
+                           const std::int32_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t first,
                            std::int32_t common, std::int32_t i0) {
   const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
   const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4));
@@ -138,7 +138,7 @@ FEA_INLINE void LeadingSums<8, float>(float (&sum)[8], const float* x, std::ptrd
 // Double precision: two terms of two rows at a time.
 template <>
 FEA_INLINE void LeadingSums<8, double>(double (&sum)[8], const double* x, std::ptrdiff_t ox, const double* c,
-                            const std::ptrdiff_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t first,
+                            const std::int32_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t first,
                             std::int32_t common, std::int32_t i0) {
   __m128d start[4], acc[4];  // rows 2g and 2g + 1
   for (int g = 0; g < 4; ++g) {
@@ -232,7 +232,7 @@ FEA_AVX2 inline __m256d AddTwoTerms(__m256d acc, const double* x, const double* 
 // The rows' sums of a block of 8 G rows, as LeadingSums gives them.
 template <int B>
 FEA_AVX2 inline void LeadingSumsAvx2(float (&sum)[B], const float* x, std::ptrdiff_t ox, const float* c,
-                              const std::ptrdiff_t (&oc)[B], const std::int32_t (&s)[B], std::int32_t first,
+                              const std::int32_t (&oc)[B], const std::int32_t (&s)[B], std::int32_t first,
                               std::int32_t common, std::int32_t i0) {
   constexpr int G = B / 8;
   static_assert(B == 8 * G);
@@ -270,7 +270,7 @@ FEA_AVX2 inline void LeadingSumsAvx2(float (&sum)[B], const float* x, std::ptrdi
 
 template <int B>
 FEA_AVX2 inline void LeadingSumsAvx2(double (&sum)[B], const double* x, std::ptrdiff_t ox, const double* c,
-                              const std::ptrdiff_t (&oc)[B], const std::int32_t (&s)[B], std::int32_t first,
+                              const std::int32_t (&oc)[B], const std::int32_t (&s)[B], std::int32_t first,
                               std::int32_t common, std::int32_t i0) {
   constexpr int G = B / 4;
   static_assert(B == 4 * G);
@@ -405,7 +405,7 @@ FEA_AVX512 inline void StoreSum(double* sum, __m512d acc) { _mm512_storeu_pd(sum
 // The rows' sums of a block of G vectors of rows, as LeadingSums gives them.
 template <int B, typename T>
 FEA_AVX512 inline void LeadingSumsAvx512(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c,
-                                         const std::ptrdiff_t (&oc)[B], const std::int32_t (&s)[B],
+                                         const std::int32_t (&oc)[B], const std::int32_t (&s)[B],
                                          std::int32_t first, std::int32_t common, std::int32_t i0) {
   using Lanes = Avx512Lanes<T>;
   constexpr int L = Lanes::kRows, N = Lanes::kTerms, G = B / L;
@@ -446,7 +446,7 @@ FEA_AVX512 inline void LeadingSumsAvx512(T (&sum)[B], const T* x, std::ptrdiff_t
 // The block's leading sums with the kernel K: the wide kernels take the
 // blocks they are built for, every other block the baseline.
 template <SolverKernel K, int B, typename T>
-FEA_INLINE void KernelLeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc)[B],
+FEA_INLINE void KernelLeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const std::int32_t (&oc)[B],
                               const std::int32_t (&s)[B], std::int32_t first, std::int32_t common, std::int32_t i0) {
 #if defined(FEA_AVX2_KERNEL)
   if constexpr (K == SolverKernel::kAvx512 && B % Avx512Lanes<T>::kRows == 0) {
@@ -465,7 +465,7 @@ FEA_INLINE void KernelLeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, co
 // finished entries stay in registers (done) for the rows below.
 template <int R, int B, typename T>
 FEA_INLINE void FinishRow(const T (&sum)[B], T (&done)[B], T* x, std::ptrdiff_t ox, const T* c,
-                      const std::ptrdiff_t (&oc)[B], std::int32_t i0, bool firstHasTerms) {
+                      const std::int32_t (&oc)[B], std::int32_t i0, bool firstHasTerms) {
   T acc = sum[R];
   [&]<int... K>(std::integer_sequence<int, K...>) __attribute__((always_inline)) {
     ((acc = acc + done[K] * c[oc[R] + i0 + K]), ...);
@@ -483,7 +483,7 @@ FEA_INLINE void FinishRow(const T (&sum)[B], T (&done)[B], T* x, std::ptrdiff_t 
 // c[oc[r] + t]; first and common are the least and the greatest s[r].
 template <int B>
 struct RowBlock {
-  std::ptrdiff_t oc[B];
+  std::int32_t oc[B];
   std::int32_t s[B];
   std::int32_t first, common;
 };
@@ -527,13 +527,10 @@ template <SolverKernel K, typename T, typename Row>
 FEA_INLINE void SubtractAllSums(T* x, std::ptrdiff_t ox, const T* c, std::int32_t first, std::int32_t last, const Row& row) {
   auto block = [&]<int B>(std::int32_t i0) __attribute__((always_inline)) {
     RowBlock<B> k;
-    row(i0, k.s[0], k.oc[0]);
+    for (int r = 0; r < B; ++r) row(i0 + r, k.s[r], k.oc[r]);
     k.first = k.common = k.s[0];
-    for (int r = 1; r < B; ++r) {
-      row(i0 + r, k.s[r], k.oc[r]);
-      k.first = std::min(k.first, k.s[r]);
-      k.common = std::max(k.common, k.s[r]);
-    }
+    for (int r = 1; r < B; ++r) k.first = std::min(k.first, k.s[r]);
+    for (int r = 1; r < B; ++r) k.common = std::max(k.common, k.s[r]);
     SubtractSums<K, B>(x, ox, c, k, i0);
   };
   constexpr int kRows = kBlockRows<K, T>;
@@ -617,7 +614,7 @@ FEA_INLINE void SolveWith(T* a, T* b, const std::int32_t* P, std::int32_t neq, b
   // Forward reduction of the entries first .. last: b(j) minus column j
   // above its diagonal times b from the column's top row down.
   auto forward = [&](std::int32_t first, std::int32_t last) __attribute__((always_inline)) {
-    SubtractAllSums<K>(b, -1, a, first, last, [&](std::int32_t j, std::int32_t& s, std::ptrdiff_t& oc) __attribute__((always_inline)) {
+    SubtractAllSums<K>(b, -1, a, first, last, [&](std::int32_t j, std::int32_t& s, std::int32_t& oc) __attribute__((always_inline)) {
       const std::int32_t jh = height(j);
       s = jh >= 2 ? j - jh + 1 : j;
       oc = P[j - 1] - 1 - j;
@@ -626,8 +623,8 @@ FEA_INLINE void SolveWith(T* a, T* b, const std::int32_t* P, std::int32_t neq, b
 
   // A column of fewer entries runs its reduction in the baseline kernel's
   // blocks of eight rows with two chains of four lanes, which measure faster
-  // there in single precision than the wide kernel's sixteen rows (in double
-  // precision both take eight rows, and the wide sums stay faster).
+  // there in single precision than the wide kernels' sixteen rows (in double
+  // precision the wide sums stay faster).
   constexpr std::int32_t kShortColumn = sizeof(T) == 4 ? 64 : 0;
   std::int32_t pending = 1;  // first equation whose forward reduction is due
   constexpr std::int32_t kForwardLag = 8;
@@ -642,10 +639,9 @@ FEA_INLINE void SolveWith(T* a, T* b, const std::int32_t* P, std::int32_t neq, b
     // column j above row i contributes, ih = min(column i's height above
     // its diagonal, i - is + 1) terms.
     if (factor && jh > 2) {
-      auto row = [&](std::int32_t i, std::int32_t& s, std::ptrdiff_t& oc) __attribute__((always_inline)) {
+      auto row = [&](std::int32_t i, std::int32_t& s, std::int32_t& oc) __attribute__((always_inline)) {
         const std::int32_t id = P[i - 1];
-        const std::int32_t ih = std::min(id - P[i - 2] - 1, i - is + 1);
-        s = ih > 0 ? i - ih : i;
+        s = std::max(i - (id - P[i - 2] - 1), is - 1);  // i - ih, or i when ih is 0
         oc = id - 1 - i;
       };
       if (K != SolverKernel::kBaseline && jh < kShortColumn) {
