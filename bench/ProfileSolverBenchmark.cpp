@@ -175,9 +175,14 @@ struct PlainSystem {
 };
 
 // The solver a benchmark runs: the program's with the kernel it picks on this
-// processor, the program's with its baseline kernel (SSE2 on x86-64), or the
-// solver as first built.
-enum class Solver { kProgram, kBaseline, kFirstBuilt };
+// processor, the program's with its baseline kernel (SSE2 on x86-64) or its
+// AVX2 kernel, or the solver as first built.
+enum class Solver { kProgram, kBaseline, kAvx2, kFirstBuilt };
+
+// Whether this processor runs the solver (the AVX2 kernel needs AVX2).
+bool Runs(Solver solver) {
+  return solver != Solver::kAvx2 || fea::SolverKernelSupported(fea::SolverKernel::kAvx2);
+}
 
 template <typename T>
 void Solve(Solver solver, std::vector<T>& a, std::vector<T>& b, const std::vector<std::int32_t>& P, int neq,
@@ -189,6 +194,9 @@ void Solve(Solver solver, std::vector<T>& a, std::vector<T>& b, const std::vecto
     case Solver::kBaseline:
       fea::ProfileSolver(a.data(), b.data(), P.data(), neq, factor, solve, energy, fea::SolverKernel::kBaseline);
       break;
+    case Solver::kAvx2:
+      fea::ProfileSolver(a.data(), b.data(), P.data(), neq, factor, solve, energy, fea::SolverKernel::kAvx2);
+      break;
     case Solver::kFirstBuilt:
       fea::test::ReferenceProfileSolver(a, b, P, neq, factor, solve, energy);
       break;
@@ -199,6 +207,10 @@ void Solve(Solver solver, std::vector<T>& a, std::vector<T>& b, const std::vecto
 // time.
 template <typename T, Solver kSolver>
 void BM_FactorAndSolve(benchmark::State& state) {
+  if (!Runs(kSolver)) {
+    state.SkipWithError("the processor lacks the kernel");
+    return;
+  }
   GridSystem grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const PlainSystem<T> system(grid);
   std::vector<T> a, b;
@@ -219,6 +231,10 @@ void BM_FactorAndSolve(benchmark::State& state) {
 // Solution only, with the factors of one earlier factorisation.
 template <typename T, Solver kSolver>
 void BM_SolveOnly(benchmark::State& state) {
+  if (!Runs(kSolver)) {
+    state.SkipWithError("the processor lacks the kernel");
+    return;
+  }
   GridSystem grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const PlainSystem<T> system(grid);
   std::vector<T> a = system.stiffness, b = system.load;
@@ -245,16 +261,20 @@ void GridSizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_FactorAndSolve<float, Solver::kProgram>)->Name("BM_FactorAndSolve/float")->Apply(GridSizes);
 BENCHMARK(BM_FactorAndSolve<float, Solver::kBaseline>)->Name("BM_FactorAndSolve/float/baseline")->Apply(GridSizes);
+BENCHMARK(BM_FactorAndSolve<float, Solver::kAvx2>)->Name("BM_FactorAndSolve/float/avx2")->Apply(GridSizes);
 BENCHMARK(BM_FactorAndSolve<float, Solver::kFirstBuilt>)->Name("BM_FactorAndSolve/float/first-built")->Apply(GridSizes);
 BENCHMARK(BM_FactorAndSolve<double, Solver::kProgram>)->Name("BM_FactorAndSolve/double")->Apply(GridSizes);
 BENCHMARK(BM_FactorAndSolve<double, Solver::kBaseline>)->Name("BM_FactorAndSolve/double/baseline")->Apply(GridSizes);
+BENCHMARK(BM_FactorAndSolve<double, Solver::kAvx2>)->Name("BM_FactorAndSolve/double/avx2")->Apply(GridSizes);
 BENCHMARK(BM_FactorAndSolve<double, Solver::kFirstBuilt>)
     ->Name("BM_FactorAndSolve/double/first-built")
     ->Apply(GridSizes);
 BENCHMARK(BM_SolveOnly<float, Solver::kProgram>)->Name("BM_SolveOnly/float")->Apply(GridSizes);
 BENCHMARK(BM_SolveOnly<float, Solver::kBaseline>)->Name("BM_SolveOnly/float/baseline")->Apply(GridSizes);
+BENCHMARK(BM_SolveOnly<float, Solver::kAvx2>)->Name("BM_SolveOnly/float/avx2")->Apply(GridSizes);
 BENCHMARK(BM_SolveOnly<double, Solver::kProgram>)->Name("BM_SolveOnly/double")->Apply(GridSizes);
 BENCHMARK(BM_SolveOnly<double, Solver::kBaseline>)->Name("BM_SolveOnly/double/baseline")->Apply(GridSizes);
+BENCHMARK(BM_SolveOnly<double, Solver::kAvx2>)->Name("BM_SolveOnly/double/avx2")->Apply(GridSizes);
 
 // One dot product over runs held in cache, of the lengths of profile columns.
 void BM_DotProduct(benchmark::State& state) {

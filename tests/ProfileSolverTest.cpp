@@ -838,7 +838,8 @@ struct KernelCase {
   SolverKernel kernel;
   const char* name;
 };
-constexpr KernelCase kKernels[] = {{SolverKernel::kBaseline, "baseline"}, {SolverKernel::kAvx2, "AVX2"}};
+constexpr KernelCase kKernels[] = {
+    {SolverKernel::kBaseline, "baseline"}, {SolverKernel::kAvx2, "AVX2"}, {SolverKernel::kAvx512, "AVX-512"}};
 
 TEST(ProfileSolverBits, SinglePrecisionMatchesTheOneTermAtATimeSolver) {
   for (const KernelCase& k : kKernels) {
@@ -858,8 +859,9 @@ TEST(ProfileSolverBits, DoublePrecisionMatchesTheOneTermAtATimeSolver) {
 // The entries without a kernel use the widest one the processor runs.
 TEST(ProfileSolverBits, DefaultKernelIsTheWidestSupported) {
   ASSERT_TRUE(SolverKernelSupported(SolverKernel::kBaseline));
-  EXPECT_EQ(FastestSolverKernel(),
-            SolverKernelSupported(SolverKernel::kAvx2) ? SolverKernel::kAvx2 : SolverKernel::kBaseline);
+  EXPECT_EQ(FastestSolverKernel(), SolverKernelSupported(SolverKernel::kAvx512) ? SolverKernel::kAvx512
+                                   : SolverKernelSupported(SolverKernel::kAvx2)   ? SolverKernel::kAvx2
+                                                                                  : SolverKernel::kBaseline);
 }
 
 // The views of the working area reach the same arithmetic as the plain

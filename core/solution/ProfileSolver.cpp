@@ -7,7 +7,18 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// GCC 12's AVX-512 intrinsics pass a deliberately undefined vector to the
+// builtins they wrap, which its own uninitialised-use check then reports
+// inside the header once inlined; the values are never read.
+#if defined(__clang__)
 #include <immintrin.h>
+#else
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
 #define FEA_AVX2_KERNEL 1  // built beside the baseline, chosen at run time
 #endif
 
@@ -52,7 +63,7 @@ namespace {
 // row, first and common the least and the greatest of them. Each row's
 // first terms alone, then the terms all rows share, B chains side by side.
 template <int B, typename T>
-FEA_INLINE void LeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc)[B],
+FEA_INLINE void LeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const std::int32_t (&oc)[B],
                  const std::int32_t (&s)[B], std::int32_t /*first*/, std::int32_t common, std::int32_t i0) {
   T acc[B];
   for (int r = 0; r < B; ++r) {
@@ -87,7 +98,7 @@ FEA_INLINE __m128d KeepFrom(__m128d p, __m128d s, std::int32_t t) {
 // Single precision: four terms of four rows at a time.
 template <>
 FEA_INLINE void LeadingSums<8, float>(float (&sum)[8], const float* x, std::ptrdiff_t ox, const float* c,
-                           const std::ptrdiff_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t first,
+                           const std::int32_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t first,
                            std::int32_t common, std::int32_t i0) {
   const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
   const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4));
@@ -127,7 +138,7 @@ FEA_INLINE void LeadingSums<8, float>(float (&sum)[8], const float* x, std::ptrd
 // Double precision: two terms of two rows at a time.
 template <>
 FEA_INLINE void LeadingSums<8, double>(double (&sum)[8], const double* x, std::ptrdiff_t ox, const double* c,
-                            const std::ptrdiff_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t first,
+                            const std::int32_t (&oc)[8], const std::int32_t (&s)[8], std::int32_t first,
                             std::int32_t common, std::int32_t i0) {
   __m128d start[4], acc[4];  // rows 2g and 2g + 1
   for (int g = 0; g < 4; ++g) {
@@ -221,7 +232,7 @@ FEA_AVX2 inline __m256d AddTwoTerms(__m256d acc, const double* x, const double* 
 // The rows' sums of a block of 8 G rows, as LeadingSums gives them.
 template <int B>
 FEA_AVX2 inline void LeadingSumsAvx2(float (&sum)[B], const float* x, std::ptrdiff_t ox, const float* c,
-                              const std::ptrdiff_t (&oc)[B], const std::int32_t (&s)[B], std::int32_t first,
+                              const std::int32_t (&oc)[B], const std::int32_t (&s)[B], std::int32_t first,
                               std::int32_t common, std::int32_t i0) {
   constexpr int G = B / 8;
   static_assert(B == 8 * G);
@@ -259,7 +270,7 @@ FEA_AVX2 inline void LeadingSumsAvx2(float (&sum)[B], const float* x, std::ptrdi
 
 template <int B>
 FEA_AVX2 inline void LeadingSumsAvx2(double (&sum)[B], const double* x, std::ptrdiff_t ox, const double* c,
-                              const std::ptrdiff_t (&oc)[B], const std::int32_t (&s)[B], std::int32_t first,
+                              const std::int32_t (&oc)[B], const std::int32_t (&s)[B], std::int32_t first,
                               std::int32_t common, std::int32_t i0) {
   constexpr int G = B / 4;
   static_assert(B == 4 * G);
@@ -295,13 +306,153 @@ FEA_AVX2 inline void LeadingSumsAvx2(double (&sum)[B], const double* x, std::ptr
 }
 #endif
 
+#if defined(FEA_AVX2_KERNEL)
+// The same sums with 512-bit vectors, for processors with AVX-512 (F, VL,
+// BW, DQ). A vector holds four 128-bit quarters, and the shuffles again act
+// on each quarter alone: each product vector takes one row's consecutive
+// terms in each quarter, of the rows 0, 4, 8 and 12 apart (single) or 0, 2,
+// 4 and 6 apart (double), so the turn within the quarters leaves one vector
+// per term holding that term of 16 (single) or 8 (double) rows, in order. A
+// term above a row's first is left out by a masked add, which leaves the
+// sum's lane exactly as it is.
+#define FEA_AVX512 __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
+
+// Four consecutive floats or two doubles at q0 .. q3 in the four quarters.
+FEA_AVX512 inline __m512 Quarters(const float* q0, const float* q1, const float* q2, const float* q3) {
+  const __m512 v = _mm512_castps256_ps512(Halves(q0, q1));
+  return _mm512_insertf32x8(v, Halves(q2, q3), 1);
+}
+FEA_AVX512 inline __m512d Quarters(const double* q0, const double* q1, const double* q2, const double* q3) {
+  const __m512d v = _mm512_castpd256_pd512(Halves(q0, q1));
+  return _mm512_insertf64x4(v, Halves(q2, q3), 1);
+}
+
+// The lanes whose row has term t (s <= t).
+FEA_AVX512 inline __mmask16 HasTerm(__m512i s, std::int32_t t) {
+  return _mm512_cmple_epi32_mask(s, _mm512_set1_epi32(t));
+}
+FEA_AVX512 inline __mmask8 HasTerm(__m256i s, std::int32_t t) {
+  return _mm256_cmple_epi32_mask(s, _mm256_set1_epi32(t));
+}
+
+// Single precision: terms t .. t + 3 of the sixteen rows at row[0 .. 15].
+template <bool kMasked>
+FEA_AVX512 inline __m512 AddFourTerms(__m512 acc, const float* x, const float* const* row, __m512i s,
+                                      std::int32_t t) {
+  const __m512 xt = _mm512_broadcast_f32x4(_mm_loadu_ps(x + t));
+  const __m512 p0 = _mm512_mul_ps(xt, Quarters(row[0] + t, row[4] + t, row[8] + t, row[12] + t));
+  const __m512 p1 = _mm512_mul_ps(xt, Quarters(row[1] + t, row[5] + t, row[9] + t, row[13] + t));
+  const __m512 p2 = _mm512_mul_ps(xt, Quarters(row[2] + t, row[6] + t, row[10] + t, row[14] + t));
+  const __m512 p3 = _mm512_mul_ps(xt, Quarters(row[3] + t, row[7] + t, row[11] + t, row[15] + t));
+  const __m512 u0 = _mm512_unpacklo_ps(p0, p1), u1 = _mm512_unpackhi_ps(p0, p1);
+  const __m512 u2 = _mm512_unpacklo_ps(p2, p3), u3 = _mm512_unpackhi_ps(p2, p3);
+  const __m512 q0 = _mm512_shuffle_ps(u0, u2, 0x44), q1 = _mm512_shuffle_ps(u0, u2, 0xEE);  // terms t, t + 1
+  const __m512 q2 = _mm512_shuffle_ps(u1, u3, 0x44), q3 = _mm512_shuffle_ps(u1, u3, 0xEE);  // terms t + 2, t + 3
+  if constexpr (kMasked) {
+    acc = _mm512_mask_add_ps(acc, HasTerm(s, t), acc, q0);
+    acc = _mm512_mask_add_ps(acc, HasTerm(s, t + 1), acc, q1);
+    acc = _mm512_mask_add_ps(acc, HasTerm(s, t + 2), acc, q2);
+    return _mm512_mask_add_ps(acc, HasTerm(s, t + 3), acc, q3);
+  }
+  return _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(_mm512_add_ps(acc, q0), q1), q2), q3);
+}
+
+// Double precision: terms t and t + 1 of the eight rows at row[0 .. 7].
+template <bool kMasked>
+FEA_AVX512 inline __m512d AddTwoTerms(__m512d acc, const double* x, const double* const* row, __m256i s,
+                                      std::int32_t t) {
+  const __m512d xt = _mm512_broadcast_f64x2(_mm_loadu_pd(x + t));
+  const __m512d p0 = _mm512_mul_pd(xt, Quarters(row[0] + t, row[2] + t, row[4] + t, row[6] + t));
+  const __m512d p1 = _mm512_mul_pd(xt, Quarters(row[1] + t, row[3] + t, row[5] + t, row[7] + t));
+  const __m512d q0 = _mm512_unpacklo_pd(p0, p1), q1 = _mm512_unpackhi_pd(p0, p1);  // terms t, t + 1
+  if constexpr (kMasked) {
+    acc = _mm512_mask_add_pd(acc, HasTerm(s, t), acc, q0);
+    return _mm512_mask_add_pd(acc, HasTerm(s, t + 1), acc, q1);
+  }
+  return _mm512_add_pd(_mm512_add_pd(acc, q0), q1);
+}
+
+// The rows of one vector of sums and the number of terms one step adds.
+template <typename T>
+struct Avx512Lanes {
+  using Sum = __m512;
+  using Start = __m512i;
+  static constexpr int kRows = 16, kTerms = 4;
+};
+template <>
+struct Avx512Lanes<double> {
+  using Sum = __m512d;
+  using Start = __m256i;
+  static constexpr int kRows = 8, kTerms = 2;
+};
+
+template <bool kMasked>
+FEA_AVX512 inline __m512 AddTerms(__m512 acc, const float* x, const float* const* row, __m512i s, std::int32_t t) {
+  return AddFourTerms<kMasked>(acc, x, row, s, t);
+}
+template <bool kMasked>
+FEA_AVX512 inline __m512d AddTerms(__m512d acc, const double* x, const double* const* row, __m256i s,
+                                   std::int32_t t) {
+  return AddTwoTerms<kMasked>(acc, x, row, s, t);
+}
+FEA_AVX512 inline void LoadStart(__m512i& start, const std::int32_t* s) { start = _mm512_loadu_si512(s); }
+FEA_AVX512 inline void LoadStart(__m256i& start, const std::int32_t* s) {
+  start = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+}
+FEA_AVX512 inline void StoreSum(float* sum, __m512 acc) { _mm512_storeu_ps(sum, acc); }
+FEA_AVX512 inline void StoreSum(double* sum, __m512d acc) { _mm512_storeu_pd(sum, acc); }
+
+// The rows' sums of a block of G vectors of rows, as LeadingSums gives them.
+template <int B, typename T>
+FEA_AVX512 inline void LeadingSumsAvx512(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c,
+                                         const std::int32_t (&oc)[B], const std::int32_t (&s)[B],
+                                         std::int32_t first, std::int32_t common, std::int32_t i0) {
+  using Lanes = Avx512Lanes<T>;
+  constexpr int L = Lanes::kRows, N = Lanes::kTerms, G = B / L;
+  static_assert(B == L * G);
+  const T* xr = x + ox;
+  const T* row[B];
+  for (int r = 0; r < B; ++r) row[r] = c + oc[r];
+  typename Lanes::Start start[G];
+  typename Lanes::Sum acc[G];
+  for (int g = 0; g < G; ++g) {
+    LoadStart(start[g], s + L * g);
+    acc[g] = typename Lanes::Sum{};
+  }
+  std::int32_t t = first;
+  for (; t < common && t + N <= i0; t += N) {
+    for (int g = 0; g < G; ++g) acc[g] = AddTerms<true>(acc[g], xr, row + L * g, start[g], t);
+  }
+  for (; t + 2 * N <= i0; t += 2 * N) {
+    for (int g = 0; g < G; ++g) {
+      acc[g] = AddTerms<false>(acc[g], xr, row + L * g, start[g], t);
+      acc[g] = AddTerms<false>(acc[g], xr, row + L * g, start[g], t + N);
+    }
+  }
+  if (t + N <= i0) {
+    for (int g = 0; g < G; ++g) acc[g] = AddTerms<false>(acc[g], xr, row + L * g, start[g], t);
+    t += N;
+  }
+  for (int g = 0; g < G; ++g) StoreSum(sum + L * g, acc[g]);
+  for (; t < i0; ++t) {
+    const T xt = xr[t];
+    for (int r = 0; r < B; ++r) {
+      if (t >= s[r]) sum[r] = sum[r] + xt * row[r][t];
+    }
+  }
+}
+#endif
+
 // The block's leading sums with the kernel K: the wide kernels take the
 // blocks they are built for, every other block the baseline.
 template <SolverKernel K, int B, typename T>
-FEA_INLINE void KernelLeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const std::ptrdiff_t (&oc)[B],
+FEA_INLINE void KernelLeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c, const std::int32_t (&oc)[B],
                               const std::int32_t (&s)[B], std::int32_t first, std::int32_t common, std::int32_t i0) {
 #if defined(FEA_AVX2_KERNEL)
-  if constexpr (K == SolverKernel::kAvx2 && B % 8 == 0) {
+  if constexpr (K == SolverKernel::kAvx512 && B % Avx512Lanes<T>::kRows == 0) {
+    LeadingSumsAvx512<B>(sum, x, ox, c, oc, s, first, common, i0);
+    return;
+  } else if constexpr (K != SolverKernel::kBaseline && B % 8 == 0) {
     LeadingSumsAvx2<B>(sum, x, ox, c, oc, s, first, common, i0);
     return;
   }
@@ -314,7 +465,7 @@ FEA_INLINE void KernelLeadingSums(T (&sum)[B], const T* x, std::ptrdiff_t ox, co
 // finished entries stay in registers (done) for the rows below.
 template <int R, int B, typename T>
 FEA_INLINE void FinishRow(const T (&sum)[B], T (&done)[B], T* x, std::ptrdiff_t ox, const T* c,
-                      const std::ptrdiff_t (&oc)[B], std::int32_t i0, bool firstHasTerms) {
+                      const std::int32_t (&oc)[B], std::int32_t i0, bool firstHasTerms) {
   T acc = sum[R];
   [&]<int... K>(std::integer_sequence<int, K...>) __attribute__((always_inline)) {
     ((acc = acc + done[K] * c[oc[R] + i0 + K]), ...);
@@ -332,7 +483,7 @@ FEA_INLINE void FinishRow(const T (&sum)[B], T (&done)[B], T* x, std::ptrdiff_t 
 // c[oc[r] + t]; first and common are the least and the greatest s[r].
 template <int B>
 struct RowBlock {
-  std::ptrdiff_t oc[B];
+  std::int32_t oc[B];
   std::int32_t s[B];
   std::int32_t first, common;
 };
@@ -361,8 +512,12 @@ FEA_INLINE void SubtractSums(T* x, std::ptrdiff_t ox, const T* c, const RowBlock
 
 // The rows a block of the kernel K takes at once: as many as give the
 // vector adds enough independent chains to keep the adder busy.
+// AVX-512 takes 16 rows in either precision (one vector of sixteen floats,
+// two of eight doubles: 32 rows of floats measured slower).
 template <SolverKernel K, typename T>
-constexpr int kBlockRows = K == SolverKernel::kAvx2 && sizeof(T) == 4 ? 16 : 8;
+constexpr int kBlockRows = K == SolverKernel::kAvx512                  ? 16
+                           : K == SolverKernel::kAvx2 && sizeof(T) == 4 ? 16
+                                                                        : 8;
 
 // Runs the rows first .. last through SubtractSums, kBlockRows at a time;
 // the rows left over go first, in blocks of eight, four and one, where the
@@ -372,13 +527,10 @@ template <SolverKernel K, typename T, typename Row>
 FEA_INLINE void SubtractAllSums(T* x, std::ptrdiff_t ox, const T* c, std::int32_t first, std::int32_t last, const Row& row) {
   auto block = [&]<int B>(std::int32_t i0) __attribute__((always_inline)) {
     RowBlock<B> k;
-    row(i0, k.s[0], k.oc[0]);
+    for (int r = 0; r < B; ++r) row(i0 + r, k.s[r], k.oc[r]);
     k.first = k.common = k.s[0];
-    for (int r = 1; r < B; ++r) {
-      row(i0 + r, k.s[r], k.oc[r]);
-      k.first = std::min(k.first, k.s[r]);
-      k.common = std::max(k.common, k.s[r]);
-    }
+    for (int r = 1; r < B; ++r) k.first = std::min(k.first, k.s[r]);
+    for (int r = 1; r < B; ++r) k.common = std::max(k.common, k.s[r]);
     SubtractSums<K, B>(x, ox, c, k, i0);
   };
   constexpr int kRows = kBlockRows<K, T>;
@@ -398,6 +550,48 @@ FEA_INLINE void SubtractAllSums(T* x, std::ptrdiff_t ox, const T* c, std::int32_
 template <typename T>
 FEA_INLINE void SubtractMultiple(T* __restrict y, const T* __restrict u, T s, std::int32_t n) {
   for (std::int32_t k = 0; k < n; ++k) y[k] = y[k] - u[k] * s;
+}
+
+// The entries a(k), k = k0 .. k0 + n - 1, of column j scaled by their rows'
+// pivots, g = a(k) / piv; product[m] = g a(k) with the value before scaling.
+// An entry whose pivot is zero stays as it is and its product is +0. The
+// entries are independent of one another, so the divisions run side by side.
+template <int n, typename T>
+FEA_INLINE void ScaleByPivots(T* a, const std::int32_t* P, std::int32_t j, std::int32_t jd, std::int32_t k0,
+                              T (&product)[n]) {
+  T piv[n];
+  for (int m = 0; m < n; ++m) piv[m] = a[P[j - jd + k0 + m - 1] - 1];  // pivot of the entry's row
+  T* u = a + (k0 - 1);
+  for (int m = 0; m < n; ++m) {
+    const bool nonzero = piv[m] != T(0);
+    const T g = u[m] / (nonzero ? piv[m] : T(1));
+    product[m] = nonzero ? g * u[m] : T(0);
+    u[m] = nonzero ? g : u[m];
+  }
+}
+
+// Reduce the diagonal of column j and scale the entries above it by their
+// pivots; the diagonal takes the products with the values before scaling,
+// in row order. Subtracting the +0 of an entry with a zero pivot leaves the
+// diagonal exactly as it is. The entries are scaled a group at a time, so
+// the chain of subtractions is all that waits on one operation at a time
+// (and it runs beside the next column's sums, which do not need it).
+template <typename T>
+FEA_INLINE void ReduceDiagonal(T* a, const std::int32_t* P, std::int32_t j, std::int32_t jr, std::int32_t jd) {
+  constexpr int kGroup = 16;
+  T diagonal = a[jd - 1];
+  std::int32_t k = jr + 1;
+  for (; k + kGroup <= jd; k += kGroup) {
+    T product[kGroup];
+    ScaleByPivots(a, P, j, jd, k, product);
+    for (int m = 0; m < kGroup; ++m) diagonal = diagonal - product[m];
+  }
+  for (; k <= jd - 1; ++k) {
+    T product[1];
+    ScaleByPivots(a, P, j, jd, k, product);
+    diagonal = diagonal - product[0];
+  }
+  a[jd - 1] = diagonal;
 }
 
 // Active-column factorisation K = U^T D U and solution, in place. Column j
@@ -420,7 +614,7 @@ FEA_INLINE void SolveWith(T* a, T* b, const std::int32_t* P, std::int32_t neq, b
   // Forward reduction of the entries first .. last: b(j) minus column j
   // above its diagonal times b from the column's top row down.
   auto forward = [&](std::int32_t first, std::int32_t last) __attribute__((always_inline)) {
-    SubtractAllSums<K>(b, -1, a, first, last, [&](std::int32_t j, std::int32_t& s, std::ptrdiff_t& oc) __attribute__((always_inline)) {
+    SubtractAllSums<K>(b, -1, a, first, last, [&](std::int32_t j, std::int32_t& s, std::int32_t& oc) __attribute__((always_inline)) {
       const std::int32_t jh = height(j);
       s = jh >= 2 ? j - jh + 1 : j;
       oc = P[j - 1] - 1 - j;
@@ -429,8 +623,8 @@ FEA_INLINE void SolveWith(T* a, T* b, const std::int32_t* P, std::int32_t neq, b
 
   // A column of fewer entries runs its reduction in the baseline kernel's
   // blocks of eight rows with two chains of four lanes, which measure faster
-  // there in single precision than the wide kernel's sixteen rows (in double
-  // precision both take eight rows, and the wide sums stay faster).
+  // there in single precision than the wide kernels' sixteen rows (in double
+  // precision the wide sums stay faster).
   constexpr std::int32_t kShortColumn = sizeof(T) == 4 ? 64 : 0;
   std::int32_t pending = 1;  // first equation whose forward reduction is due
   constexpr std::int32_t kForwardLag = 8;
@@ -445,10 +639,9 @@ FEA_INLINE void SolveWith(T* a, T* b, const std::int32_t* P, std::int32_t neq, b
     // column j above row i contributes, ih = min(column i's height above
     // its diagonal, i - is + 1) terms.
     if (factor && jh > 2) {
-      auto row = [&](std::int32_t i, std::int32_t& s, std::ptrdiff_t& oc) __attribute__((always_inline)) {
+      auto row = [&](std::int32_t i, std::int32_t& s, std::int32_t& oc) __attribute__((always_inline)) {
         const std::int32_t id = P[i - 1];
-        const std::int32_t ih = std::min(id - P[i - 2] - 1, i - is + 1);
-        s = ih > 0 ? i - ih : i;
+        s = std::max(i - (id - P[i - 2] - 1), is - 1);  // i - ih, or i when ih is 0
         oc = id - 1 - i;
       };
       if (K != SolverKernel::kBaseline && jh < kShortColumn) {
@@ -458,20 +651,7 @@ FEA_INLINE void SolveWith(T* a, T* b, const std::int32_t* P, std::int32_t neq, b
       }
     }
 
-    // Reduce the diagonal and scale the entries above it by their pivots;
-    // the diagonal takes the product with the value before scaling.
-    if (factor && jh >= 2) {
-      T diagonal = a[jd - 1];
-      for (std::int32_t k = jr + 1; k <= jd - 1; ++k) {
-        const T piv = a[P[j - jd + k - 1] - 1];  // pivot of the entry's row
-        if (piv != T(0)) {
-          const T g = a[k - 1] / piv;
-          diagonal = diagonal - g * a[k - 1];
-          a[k - 1] = g;
-        }
-      }
-      a[jd - 1] = diagonal;
-    }
+    if (factor && jh >= 2) ReduceDiagonal(a, P, j, jr, jd);
     jr = jd;
 
     if (solve && j - pending + 1 == kForwardLag) {
@@ -515,6 +695,13 @@ template <typename T>
                                           bool solve, T& strainEnergyIncrement) {
   SolveWith<SolverKernel::kAvx2>(a, b, P, neq, factor, solve, strainEnergyIncrement);
 }
+
+template <typename T>
+[[gnu::noinline, gnu::flatten]] FEA_AVX512 void SolveAvx512(T* a, T* b, const std::int32_t* P, std::int32_t neq,
+                                                            bool factor, bool solve, T& strainEnergyIncrement) {
+  SolveWith<SolverKernel::kAvx512>(a, b, P, neq, factor, solve, strainEnergyIncrement);
+}
+#undef FEA_AVX512
 #undef FEA_AVX2
 #endif
 
@@ -530,13 +717,22 @@ bool SolverKernelSupported(SolverKernel kernel) {
 #else
       return false;
 #endif
+    case SolverKernel::kAvx512:
+#if defined(FEA_AVX2_KERNEL)
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512dq");
+#else
+      return false;
+#endif
   }
   return false;
 }
 
 SolverKernel FastestSolverKernel() {
-  static const SolverKernel fastest =
-      SolverKernelSupported(SolverKernel::kAvx2) ? SolverKernel::kAvx2 : SolverKernel::kBaseline;
+  static const SolverKernel fastest = SolverKernelSupported(SolverKernel::kAvx512) ? SolverKernel::kAvx512
+                                      : SolverKernelSupported(SolverKernel::kAvx2) ? SolverKernel::kAvx2
+                                                                                   : SolverKernel::kBaseline;
   return fastest;
 }
 
@@ -546,6 +742,10 @@ void ProfileSolver(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool fac
 #if defined(FEA_AVX2_KERNEL)
   if (kernel == SolverKernel::kAvx2) {
     SolveAvx2(a, b, P, neq, factor, solve, strainEnergyIncrement);
+    return;
+  }
+  if (kernel == SolverKernel::kAvx512) {
+    SolveAvx512(a, b, P, neq, factor, solve, strainEnergyIncrement);
     return;
   }
 #endif

@@ -30,8 +30,9 @@ void ProfileSolver(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool fac
 // performs the same roundings in the same order, so all give the same bits;
 // they differ only in how many sums advance per instruction. kBaseline runs
 // on every processor of the build's architecture (SSE2 on x86-64); kAvx2
-// needs a processor with AVX2.
-enum class SolverKernel { kBaseline, kAvx2 };
+// needs a processor with AVX2, kAvx512 one with AVX2 and AVX-512 F, VL, BW
+// and DQ.
+enum class SolverKernel { kBaseline, kAvx2, kAvx512 };
 
 // Whether this processor can run the kernel.
 bool SolverKernelSupported(SolverKernel kernel);
