@@ -20,6 +20,14 @@
 #pragma GCC diagnostic pop
 #endif
 #define FEA_AVX2_KERNEL 1  // built beside the baseline, chosen at run time
+#if __has_include(<sys/platform/x86.h>)
+// The C library's record of the processor's features, read once by the
+// loader: asking it costs no processor query at every program start (the
+// compiler's own feature test brings in a start-up routine that asks the
+// processor again, which a virtual machine traps).
+#include <sys/platform/x86.h>
+#define FEA_LIBRARY_CPU_FEATURES 1
+#endif
 #endif
 
 // The solver body is built once for each kernel, inlined whole into that
@@ -707,21 +715,41 @@ template <typename T>
 
 }  // namespace
 
+#if defined(FEA_AVX2_KERNEL)
+// Whether the processor, with the operating system's support of its
+// registers, runs AVX2 and the AVX-512 subsets the wide kernel uses.
+static bool ProcessorRunsAvx2() {
+#if defined(FEA_LIBRARY_CPU_FEATURES)
+  return CPU_FEATURE_ACTIVE(AVX2);
+#else
+  return __builtin_cpu_supports("avx2");
+#endif
+}
+
+static bool ProcessorRunsAvx512() {
+#if defined(FEA_LIBRARY_CPU_FEATURES)
+  return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512VL) && CPU_FEATURE_ACTIVE(AVX512BW) &&
+         CPU_FEATURE_ACTIVE(AVX512DQ);
+#else
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+#endif
+}
+#endif
+
 bool SolverKernelSupported(SolverKernel kernel) {
   switch (kernel) {
     case SolverKernel::kBaseline:
       return true;
     case SolverKernel::kAvx2:
 #if defined(FEA_AVX2_KERNEL)
-      return __builtin_cpu_supports("avx2");
+      return ProcessorRunsAvx2();
 #else
       return false;
 #endif
     case SolverKernel::kAvx512:
 #if defined(FEA_AVX2_KERNEL)
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
-             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw") &&
-             __builtin_cpu_supports("avx512dq");
+      return ProcessorRunsAvx2() && ProcessorRunsAvx512();
 #else
       return false;
 #endif
