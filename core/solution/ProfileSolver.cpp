@@ -20,11 +20,12 @@
 #pragma GCC diagnostic pop
 #endif
 #define FEA_AVX2_KERNEL 1  // built beside the baseline, chosen at run time
-#if __has_include(<sys/platform/x86.h>)
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
 // The C library's record of the processor's features, read once by the
 // loader: asking it costs no processor query at every program start (the
 // compiler's own feature test brings in a start-up routine that asks the
-// processor again, which a virtual machine traps).
+// processor again, which a virtual machine traps). The header is C (its
+// _Bool is taken by g++, not by clang++), so clang builds ask the compiler.
 #include <sys/platform/x86.h>
 #define FEA_LIBRARY_CPU_FEATURES 1
 #endif
