@@ -381,6 +381,35 @@ FEA_AVX512 inline __m512d AddTwoTerms(__m512d acc, const double* x, const double
   return _mm512_add_pd(_mm512_add_pd(acc, q0), q1);
 }
 
+// Double precision, past every row's first term: terms t .. t + 7 of the
+// eight rows, each row's eight products in one vector, turned eight by eight
+// (pairs, then 256-bit and 128-bit halves) so that vector k holds term t + k
+// of the eight rows in order; then added term after term. The same products
+// and sums as AddTwoTerms four times, with whole-vector loads and a quarter
+// fewer shuffles.
+FEA_AVX512 inline __m512d AddEightTerms(__m512d acc, const double* x, const double* const* row, std::int32_t t) {
+  const __m512d xt = _mm512_loadu_pd(x + t);
+  __m512d p[8];
+  for (int r = 0; r < 8; ++r) p[r] = _mm512_mul_pd(xt, _mm512_loadu_pd(row[r] + t));
+  __m512d u[8];  // even / odd terms of row pairs (0,1), (2,3), (4,5), (6,7)
+  for (int k = 0; k < 4; ++k) {
+    u[k] = _mm512_unpacklo_pd(p[2 * k], p[2 * k + 1]);
+    u[4 + k] = _mm512_unpackhi_pd(p[2 * k], p[2 * k + 1]);
+  }
+  __m512d q[8];
+  for (int odd = 0; odd < 2; ++odd) {
+    const __m512d* v = u + 4 * odd;
+    const __m512d a0 = _mm512_shuffle_f64x2(v[0], v[1], 0x88), a1 = _mm512_shuffle_f64x2(v[0], v[1], 0xDD);
+    const __m512d b0 = _mm512_shuffle_f64x2(v[2], v[3], 0x88), b1 = _mm512_shuffle_f64x2(v[2], v[3], 0xDD);
+    q[odd] = _mm512_shuffle_f64x2(a0, b0, 0x88);      // terms t, t + 1
+    q[4 + odd] = _mm512_shuffle_f64x2(a0, b0, 0xDD);  // terms t + 4, t + 5
+    q[2 + odd] = _mm512_shuffle_f64x2(a1, b1, 0x88);  // terms t + 2, t + 3
+    q[6 + odd] = _mm512_shuffle_f64x2(a1, b1, 0xDD);  // terms t + 6, t + 7
+  }
+  for (int k = 0; k < 8; ++k) acc = _mm512_add_pd(acc, q[k]);
+  return acc;
+}
+
 // The rows of one vector of sums and the number of terms one step adds.
 template <typename T>
 struct Avx512Lanes {
@@ -431,6 +460,11 @@ FEA_AVX512 inline void LeadingSumsAvx512(T (&sum)[B], const T* x, std::ptrdiff_t
   std::int32_t t = first;
   for (; t < common && t + N <= i0; t += N) {
     for (int g = 0; g < G; ++g) acc[g] = AddTerms<true>(acc[g], xr, row + L * g, start[g], t);
+  }
+  if constexpr (sizeof(T) == 8) {
+    for (; t + 8 <= i0; t += 8) {
+      for (int g = 0; g < G; ++g) acc[g] = AddEightTerms(acc[g], xr, row + L * g, t);
+    }
   }
   for (; t + 2 * N <= i0; t += 2 * N) {
     for (int g = 0; g < G; ++g) {
