@@ -238,76 +238,73 @@ FEA_AVX2 inline __m256d AddTwoTerms(__m256d acc, const double* x, const double* 
   return _mm256_add_pd(_mm256_add_pd(acc, q0), q1);
 }
 
-// The rows' sums of a block of 8 G rows, as LeadingSums gives them.
-template <int B>
-FEA_AVX2 inline void LeadingSumsAvx2(float (&sum)[B], const float* x, std::ptrdiff_t ox, const float* c,
-                              const std::int32_t (&oc)[B], const std::int32_t (&s)[B], std::int32_t first,
-                              std::int32_t common, std::int32_t i0) {
-  constexpr int G = B / 8;
-  static_assert(B == 8 * G);
-  const float* xr = x + ox;
-  const float* row[B];
-  for (int r = 0; r < B; ++r) row[r] = c + oc[r];
-  __m256i start[G];
-  __m256 acc[G];
-  for (int g = 0; g < G; ++g) {
-    start[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 8 * g));
-    acc[g] = _mm256_setzero_ps();
-  }
-  std::int32_t t = first;
-  for (; t < common && t + 4 <= i0; t += 4) {
-    for (int g = 0; g < G; ++g) acc[g] = AddFourTerms<true>(acc[g], xr, row + 8 * g, start[g], t);
-  }
-  for (; t + 8 <= i0; t += 8) {
-    for (int g = 0; g < G; ++g) {
-      acc[g] = AddFourTerms<false>(acc[g], xr, row + 8 * g, start[g], t);
-      acc[g] = AddFourTerms<false>(acc[g], xr, row + 8 * g, start[g], t + 4);
-    }
-  }
-  if (t + 4 <= i0) {
-    for (int g = 0; g < G; ++g) acc[g] = AddFourTerms<false>(acc[g], xr, row + 8 * g, start[g], t);
-    t += 4;
-  }
-  for (int g = 0; g < G; ++g) _mm256_storeu_ps(sum + 8 * g, acc[g]);
-  for (; t < i0; ++t) {
-    const float xt = xr[t];
-    for (int r = 0; r < B; ++r) {
-      if (t >= s[r]) sum[r] = sum[r] + xt * row[r][t];
-    }
-  }
-}
+// The rows of one vector of sums, the number of terms one step adds and the
+// form of the rows' first terms that the masks compare with.
+template <typename T>
+struct Avx2Lanes {
+  using Sum = __m256;
+  using Start = __m256i;
+  static constexpr int kRows = 8, kTerms = 4;
+};
+template <>
+struct Avx2Lanes<double> {
+  using Sum = __m256d;
+  using Start = __m256d;
+  static constexpr int kRows = 4, kTerms = 2;
+};
 
-template <int B>
-FEA_AVX2 inline void LeadingSumsAvx2(double (&sum)[B], const double* x, std::ptrdiff_t ox, const double* c,
-                              const std::int32_t (&oc)[B], const std::int32_t (&s)[B], std::int32_t first,
-                              std::int32_t common, std::int32_t i0) {
-  constexpr int G = B / 4;
-  static_assert(B == 4 * G);
-  const double* xr = x + ox;
-  const double* row[B];
+template <bool kMasked>
+FEA_AVX2 inline __m256 AddTerms(__m256 acc, const float* x, const float* const* row, __m256i s, std::int32_t t) {
+  return AddFourTerms<kMasked>(acc, x, row, s, t);
+}
+template <bool kMasked>
+FEA_AVX2 inline __m256d AddTerms(__m256d acc, const double* x, const double* const* row, __m256d s,
+                                 std::int32_t t) {
+  return AddTwoTerms<kMasked>(acc, x, row, s, t);
+}
+FEA_AVX2 inline void LoadStart(__m256i& start, const std::int32_t* s) {
+  start = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+}
+FEA_AVX2 inline void LoadStart(__m256d& start, const std::int32_t* s) {
+  start = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+}
+FEA_AVX2 inline void StoreSum(float* sum, __m256 acc) { _mm256_storeu_ps(sum, acc); }
+FEA_AVX2 inline void StoreSum(double* sum, __m256d acc) { _mm256_storeu_pd(sum, acc); }
+
+// The rows' sums of a block of G vectors of rows, as LeadingSums gives them.
+template <int B, typename T>
+FEA_AVX2 inline void LeadingSumsAvx2(T (&sum)[B], const T* x, std::ptrdiff_t ox, const T* c,
+                                     const std::int32_t (&oc)[B], const std::int32_t (&s)[B], std::int32_t first,
+                                     std::int32_t common, std::int32_t i0) {
+  using Lanes = Avx2Lanes<T>;
+  constexpr int L = Lanes::kRows, N = Lanes::kTerms, G = B / L;
+  static_assert(B == L * G);
+  const T* xr = x + ox;
+  const T* row[B];
   for (int r = 0; r < B; ++r) row[r] = c + oc[r];
-  __m256d start[G], acc[G];
+  typename Lanes::Start start[G];
+  typename Lanes::Sum acc[G];
   for (int g = 0; g < G; ++g) {
-    start[g] = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * g)));
-    acc[g] = _mm256_setzero_pd();
+    LoadStart(start[g], s + L * g);
+    acc[g] = typename Lanes::Sum{};
   }
   std::int32_t t = first;
-  for (; t < common && t + 2 <= i0; t += 2) {
-    for (int g = 0; g < G; ++g) acc[g] = AddTwoTerms<true>(acc[g], xr, row + 4 * g, start[g], t);
+  for (; t < common && t + N <= i0; t += N) {
+    for (int g = 0; g < G; ++g) acc[g] = AddTerms<true>(acc[g], xr, row + L * g, start[g], t);
   }
-  for (; t + 4 <= i0; t += 4) {
+  for (; t + 2 * N <= i0; t += 2 * N) {
     for (int g = 0; g < G; ++g) {
-      acc[g] = AddTwoTerms<false>(acc[g], xr, row + 4 * g, start[g], t);
-      acc[g] = AddTwoTerms<false>(acc[g], xr, row + 4 * g, start[g], t + 2);
+      acc[g] = AddTerms<false>(acc[g], xr, row + L * g, start[g], t);
+      acc[g] = AddTerms<false>(acc[g], xr, row + L * g, start[g], t + N);
     }
   }
-  if (t + 2 <= i0) {
-    for (int g = 0; g < G; ++g) acc[g] = AddTwoTerms<false>(acc[g], xr, row + 4 * g, start[g], t);
-    t += 2;
+  if (t + N <= i0) {
+    for (int g = 0; g < G; ++g) acc[g] = AddTerms<false>(acc[g], xr, row + L * g, start[g], t);
+    t += N;
   }
-  for (int g = 0; g < G; ++g) _mm256_storeu_pd(sum + 4 * g, acc[g]);
+  for (int g = 0; g < G; ++g) StoreSum(sum + L * g, acc[g]);
   for (; t < i0; ++t) {
-    const double xt = xr[t];
+    const T xt = xr[t];
     for (int r = 0; r < B; ++r) {
       if (t >= s[r]) sum[r] = sum[r] + xt * row[r][t];
     }
@@ -434,9 +431,6 @@ FEA_AVX512 inline __m512d AddTerms(__m512d acc, const double* x, const double* c
   return AddTwoTerms<kMasked>(acc, x, row, s, t);
 }
 FEA_AVX512 inline void LoadStart(__m512i& start, const std::int32_t* s) { start = _mm512_loadu_si512(s); }
-FEA_AVX512 inline void LoadStart(__m256i& start, const std::int32_t* s) {
-  start = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-}
 FEA_AVX512 inline void StoreSum(float* sum, __m512 acc) { _mm512_storeu_ps(sum, acc); }
 FEA_AVX512 inline void StoreSum(double* sum, __m512d acc) { _mm512_storeu_pd(sum, acc); }
 
