@@ -722,7 +722,9 @@ TEST(ProfileSolverZeroPivot, EmptyEquationLeavesTheOthersExactlyAlone) {
 
 // A random profile system: column heights from a few shapes (a band with a
 // ragged edge, columns of every height, runs of diagonal-only columns,
-// a column reaching back over almost everything), entries of mixed signs and
+// a column reaching back over almost everything, bands whose widest column
+// has 64 and 65 entries above its diagonal: the most the row-by-row
+// reduction of narrow bands takes, and one more), entries of mixed signs and
 // magnitudes with a share of exact zeros, diagonals that are sometimes
 // dominant, sometimes small, sometimes exactly zero (an equation nothing
 // refers to, or one whose pivot vanishes).
@@ -745,6 +747,8 @@ RandomProfile<T> MakeRandomProfile(int neq, int shape, std::mt19937& rng) {
       case 1: h = any(rng) % j; break;                                                       // anything
       case 2: h = unit(rng) < 0.3 ? 0 : std::min(j - 1, any(rng) % 25); break;                // many flat columns
       case 3: h = j % 17 == 0 ? j - 1 : std::min(j - 1, 9 + any(rng) % 3); break;             // narrow, with tall columns
+      case 4: h = std::min(j - 1, 58 + any(rng) % 7); break;                                  // band up to 64 entries
+      case 5: h = std::min(j - 1, 58 + any(rng) % 8); break;                                  // band up to 65 entries
       default: h = std::min(j - 1, 2 * (j % 13) + 20); break;                                 // saw tooth
     }
     heights.push_back(std::max(h, 0));
@@ -803,7 +807,7 @@ bool SameBits(T x, T y) {
 template <typename T>
 void ExpectSameBitsAsReference(SolverKernel kernel) {
   std::mt19937 rng(sizeof(T) * 1000 + 14);
-  for (int shape = 0; shape < 5; ++shape) {
+  for (int shape = 0; shape < 7; ++shape) {
     for (int neq : {1, 2, 3, 7, 8, 9, 16, 17, 31, 64, 150, 400}) {
       const RandomProfile<T> system = MakeRandomProfile<T>(neq, shape, rng);
       SCOPED_TRACE(testing::Message() << "shape " << shape << ", " << neq << " equations");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
+#include <vector>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -51,6 +53,26 @@ Real DotProduct(const Word* u, const Word* v, std::int32_t n) {
 }
 
 namespace {
+
+// The strips of U's rows for the fan-out reduction of narrow bands (see
+// ReduceColumnFanOut), and each column's first row.
+template <typename T>
+struct RowStrips {
+  static constexpr int kLanes = 64 / static_cast<int>(sizeof(T));  // of one 512-bit vector
+  T* ring = nullptr;                  // ringRows strips of `stride` entries
+  std::int32_t ringRows = 0;          // a power of two above the most entries over a diagonal
+  std::int32_t stride = 0;            // kLanes before d = 0, room for every vector's lanes after
+  const std::int32_t* top = nullptr;  // top[i]: first row of column i (lanes beyond neq included)
+  T* pivot = nullptr;                 // pivot[i]: the factored diagonal of column i
+
+  // U(k, k + d) at Row(k)[d].
+  T* Row(std::int32_t k) const { return ring + static_cast<std::ptrdiff_t>(k & (ringRows - 1)) * stride + kLanes; }
+  // Row(k + 1) from Row(k).
+  const T* NextRow(const T* row) const {
+    row += stride;
+    return row == ring + static_cast<std::ptrdiff_t>(ringRows) * stride + kLanes ? ring + kLanes : row;
+  }
+};
 
 // Both reductions of the factorisation pass have one shape. For rows
 // i = i0, i0 + 1, ... in turn,
@@ -478,6 +500,176 @@ FEA_AVX512 inline void LeadingSumsAvx512(T (&sum)[B], const T* x, std::ptrdiff_t
     }
   }
 }
+
+// Narrow bands with AVX-512: the reduction of a column row after row, each
+// finished row's term added to the sums of all rows below it at once.
+//
+// The sum of row i of column j takes the terms x(t) U(t, i), t = s_i .. i - 1,
+// in that order. Once x(k) is final, term k is the next term of every row
+// below k whose column reaches row k (its first row top_i <= k): so one
+// vector step adds x(k) times row k of U to the sums of all those rows, each
+// lane still one chain in its own term order, and masked lanes keep their
+// sums exactly. Only the chain from one row's final entry to the next runs
+// one operation at a time: the next row's sum is taken out of its lane a step
+// early, and its last term added as a scalar.
+//
+// Row k of U, U(k, k + d) for d = 1 .. n, is needed along the row, where the
+// profile stores it down the columns: each finished column copies its
+// scaled entries into the rows' strips, a ring of the last n + 1 rows (a
+// column reaches back at most n rows, so a strip is reused only once no
+// column can read its row again).
+template <typename T>
+struct FanOutLanes {
+  using Vector = __m512;
+  static constexpr int kLanes = 16;
+  FEA_AVX512 static Vector Zero() { return _mm512_setzero_ps(); }
+  FEA_AVX512 static Vector Broadcast(float x) { return _mm512_set1_ps(x); }
+  // acc + x u in the lanes whose row has term k (top <= k), acc elsewhere.
+  using Rows = __m512i;
+  FEA_AVX512 static Rows LoadRows(const std::int32_t* top) { return _mm512_loadu_si512(top); }
+  FEA_AVX512 static Vector AddTerm(Vector acc, Rows top, __m512i k, Vector x, const float* u) {
+    const __mmask16 has = _mm512_cmple_epi32_mask(top, k);
+    return _mm512_mask_add_ps(acc, has, acc, _mm512_mul_ps(x, _mm512_loadu_ps(u)));
+  }
+  FEA_AVX512 static __m512i Row(std::int32_t k) { return _mm512_set1_epi32(k); }
+  // Lane `lane` of the 32 lanes of lo and hi.
+  FEA_AVX512 static float Lane(Vector lo, Vector hi, std::int32_t lane) {
+    return _mm512_cvtss_f32(_mm512_permutex2var_ps(lo, _mm512_set1_epi32(lane), hi));
+  }
+};
+template <>
+struct FanOutLanes<double> {
+  using Vector = __m512d;
+  static constexpr int kLanes = 8;
+  FEA_AVX512 static Vector Zero() { return _mm512_setzero_pd(); }
+  FEA_AVX512 static Vector Broadcast(double x) { return _mm512_set1_pd(x); }
+  using Rows = __m256i;
+  FEA_AVX512 static Rows LoadRows(const std::int32_t* top) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top));
+  }
+  FEA_AVX512 static Vector AddTerm(Vector acc, Rows top, __m256i k, Vector x, const double* u) {
+    const __mmask8 has = _mm256_cmple_epi32_mask(top, k);
+    return _mm512_mask_add_pd(acc, has, acc, _mm512_mul_pd(x, _mm512_loadu_pd(u)));
+  }
+  FEA_AVX512 static __m256i Row(std::int32_t k) { return _mm256_set1_epi32(k); }
+  FEA_AVX512 static double Lane(Vector lo, Vector hi, std::int32_t lane) {
+    return _mm512_cvtsd_f64(_mm512_permutex2var_pd(lo, _mm512_set1_epi64(lane), hi));
+  }
+};
+
+// The state of a column's fan-out factorisation between its rows.
+template <int V, typename T>
+struct FanOutSums {
+  typename FanOutLanes<T>::Vector acc[V];  // the sums of the column's rows, lane m: row r0 + m
+  typename FanOutLanes<T>::Rows top[V];    // the first rows of their columns
+  T x;                                     // x(k), final
+  T partial;                               // the sum of row k + 1 over its terms before k
+  T partial2;                              // the sum of row k + 2 over its terms before k
+  T diagonal;                              // the diagonal, reduced by the rows above k
+};
+
+// Row k = r0 + m of column j = r0 + n, once final: its entry scaled by the
+// row's pivot, g = x / piv, and the diagonal reduced by g x, as
+// ReduceDiagonal does; an entry whose pivot is zero stays as it is and
+// leaves the diagonal alone. The scaled entry goes to the column and to
+// row k's strip (u[n] = U(k, j)).
+template <int V, typename T>
+FEA_INLINE void ScaleFinishedRow(FanOutSums<V, T>& z, T x, T* col, T* u, std::int32_t m, std::int32_t n,
+                                 std::int32_t k, const RowStrips<T>& strips) {
+  const T piv = strips.pivot[k];
+  const bool nonzero = piv != T(0);
+  const T g = x / (nonzero ? piv : T(1));
+  z.diagonal = z.diagonal - (nonzero ? g * x : T(0));
+  const T scaled = nonzero ? g : x;
+  col[m] = scaled;
+  u[n] = scaled;
+}
+
+// The rows k = r0 + m, m in [v0 L, (v0 + 1) L) and below n - 1, of a
+// column's fan-out factorisation (see FactorColumnFanOut): the rows below k
+// lie in the vectors v0 .. V - 1.
+template <int v0, int V, typename T>
+FEA_AVX512 FEA_INLINE void FanOutPhase(FanOutSums<V, T>& z, T* col, std::int32_t n, std::int32_t r0,
+                                       const RowStrips<T>& strips) {
+  using W = FanOutLanes<T>;
+  constexpr int L = W::kLanes;
+  const std::int32_t* top = strips.top + r0;  // top[m]: first row of column r0 + m
+  const std::int32_t end = std::min<std::int32_t>((v0 + 1) * L, n - 1);
+  for (std::int32_t m = v0 * L; m < end; ++m) {
+    const std::int32_t k = r0 + m;
+    T* u = strips.Row(k) - m;  // u[i - r0] = U(k, i)
+    const typename W::Vector X = W::Broadcast(z.x);
+    const auto K = W::Row(k);
+#pragma GCC unroll 8
+    for (int v = v0; v < V; ++v) z.acc[v] = W::AddTerm(z.acc[v], z.top[v], K, X, u + v * L);
+    // Row k + 3's sum over its terms up to k, for the third step on; rows
+    // k + 2 and k + 1 take their terms k and k + 1 as scalars, so the chain
+    // from one row's final entry to the next is one product, one sum and one
+    // difference.
+    const T next = W::Lane(z.acc[v0], z.acc[v0 + 1 < V ? v0 + 1 : v0], m + 3 - v0 * L);
+    const T x = z.x;
+    z.x = top[m + 1] <= k ? col[m + 1] - (z.partial + x * u[m + 1]) : col[m + 1];
+    z.partial = top[m + 2] <= k ? z.partial2 + x * u[m + 2] : z.partial2;
+    z.partial2 = next;
+    ScaleFinishedRow(z, x, col, u, m, n, k, strips);  // after the loads of row k's strip
+  }
+}
+
+template <int v0, int V, typename T>
+FEA_AVX512 FEA_INLINE void FanOutPhases(FanOutSums<V, T>& z, T* col, std::int32_t n, std::int32_t r0,
+                                        const RowStrips<T>& strips) {
+  FanOutPhase<v0>(z, col, n, r0, strips);
+  if constexpr (v0 + 1 < V) FanOutPhases<v0 + 1>(z, col, n, r0, strips);
+}
+
+// Column j = r0 + n, its rows r0 .. r0 + n - 1 above the diagonal at
+// col[0 .. n - 1] and the diagonal at col[n], reduced, scaled and its
+// diagonal reduced in one pass, with V vectors of sums; row r0 has no terms.
+template <int V, typename T>
+FEA_AVX512 FEA_INLINE void FactorColumnFanOut(T* col, std::int32_t n, std::int32_t r0, const RowStrips<T>& strips) {
+  FanOutSums<V, T> z;
+  for (int v = 0; v < V; ++v) {
+    z.acc[v] = FanOutLanes<T>::Zero();
+    z.top[v] = FanOutLanes<T>::LoadRows(strips.top + r0 + v * FanOutLanes<T>::kLanes);
+  }
+  z.x = col[0];
+  z.partial = T(0);
+  z.partial2 = T(0);
+  z.diagonal = col[n];
+  FanOutPhases<0>(z, col, n, r0, strips);
+  const std::int32_t k = r0 + n - 1;
+  ScaleFinishedRow(z, z.x, col, strips.Row(k) - (n - 1), n - 1, n, k, strips);
+  col[n] = z.diagonal;
+  strips.pivot[r0 + n] = z.diagonal;
+}
+
+// The vectors of sums a fan-out reduction holds at most (registers for
+// every sum of the column), and so the most entries above a diagonal it
+// takes: 64 in either precision.
+template <typename T>
+constexpr int kFanOutVectors = 64 / FanOutLanes<T>::kLanes;
+
+template <int V, typename T>
+FEA_AVX512 FEA_INLINE void FactorColumnFanOutWith(int vectors, T* col, std::int32_t n, std::int32_t r0,
+                                                  const RowStrips<T>& strips) {
+  if (vectors == V) {
+    FactorColumnFanOut<V>(col, n, r0, strips);
+  } else if constexpr (V > 1) {
+    FactorColumnFanOutWith<V - 1>(vectors, col, n, r0, strips);
+  }
+}
+
+// The column with as many vectors of sums as its entries need; a column of
+// the diagonal alone only gives its pivot.
+template <typename T>
+FEA_AVX512 inline void FactorColumnFanOut(T* col, std::int32_t n, std::int32_t r0, const RowStrips<T>& strips) {
+  constexpr int L = FanOutLanes<T>::kLanes;
+  if (n == 0) {
+    strips.pivot[r0] = col[0];
+    return;
+  }
+  FactorColumnFanOutWith<kFanOutVectors<T>>((n + L - 1) / L, col, n, r0, strips);
+}
 #endif
 
 // The block's leading sums with the kernel K: the wide kernels take the
@@ -641,7 +833,7 @@ FEA_INLINE void ReduceDiagonal(T* a, const std::int32_t* P, std::int32_t j, std:
 // diagonal, and its equation keeps its reduced right-hand side.
 template <SolverKernel K, typename T>
 FEA_INLINE void SolveWith(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor, bool solve,
-               T& strainEnergyIncrement) {
+               T& strainEnergyIncrement, const RowStrips<T>* strips = nullptr) {
   strainEnergyIncrement = T(0);
   if (neq < 1) return;
 
@@ -675,7 +867,12 @@ FEA_INLINE void SolveWith(T* a, T* b, const std::int32_t* P, std::int32_t neq, b
     // already factored: only the overlap of column i above its diagonal with
     // column j above row i contributes, ih = min(column i's height above
     // its diagonal, i - is + 1) terms.
-    if (factor && jh > 2) {
+    const bool fanOut = K == SolverKernel::kAvx512 && strips != nullptr;
+    if (factor && fanOut) {
+#if defined(FEA_AVX2_KERNEL)
+      if constexpr (K == SolverKernel::kAvx512) FactorColumnFanOut(a + jr, jh - 1, j - jh + 1, *strips);
+#endif
+    } else if (factor && jh > 2) {
       auto row = [&](std::int32_t i, std::int32_t& s, std::int32_t& oc) __attribute__((always_inline)) {
         const std::int32_t id = P[i - 1];
         s = std::max(i - (id - P[i - 2] - 1), is - 1);  // i - ih, or i when ih is 0
@@ -688,7 +885,7 @@ FEA_INLINE void SolveWith(T* a, T* b, const std::int32_t* P, std::int32_t neq, b
       }
     }
 
-    if (factor && jh >= 2) ReduceDiagonal(a, P, j, jr, jd);
+    if (factor && jh >= 2 && !fanOut) ReduceDiagonal(a, P, j, jr, jd);
     jr = jd;
 
     if (solve && j - pending + 1 == kForwardLag) {
@@ -735,8 +932,9 @@ template <typename T>
 
 template <typename T>
 [[gnu::noinline, gnu::flatten]] FEA_AVX512 void SolveAvx512(T* a, T* b, const std::int32_t* P, std::int32_t neq,
-                                                            bool factor, bool solve, T& strainEnergyIncrement) {
-  SolveWith<SolverKernel::kAvx512>(a, b, P, neq, factor, solve, strainEnergyIncrement);
+                                                            bool factor, bool solve, T& strainEnergyIncrement,
+                                                            const RowStrips<T>* strips) {
+  SolveWith<SolverKernel::kAvx512>(a, b, P, neq, factor, solve, strainEnergyIncrement, strips);
 }
 #undef FEA_AVX512
 #undef FEA_AVX2
@@ -793,6 +991,47 @@ SolverKernel FastestSolverKernel() {
   return fastest;
 }
 
+#if defined(FEA_AVX2_KERNEL)
+namespace {
+
+// The strips and first rows of a fan-out factorisation, held for one call.
+template <typename T>
+struct FanOutStorage {
+  std::vector<T> ring;
+  std::vector<std::int32_t> top;
+  std::vector<T> pivot;
+  RowStrips<T> strips;
+};
+
+// The strips for the AVX-512 factorisation of a profile whose columns all
+// reach at most kFanOutVectors vectors above their diagonals; nullptr for a
+// wider one, which the block reduction takes.
+template <typename T>
+const RowStrips<T>* FanOutStrips(const std::int32_t* P, std::int32_t neq, FanOutStorage<T>& storage) {
+  constexpr int L = RowStrips<T>::kLanes;
+  constexpr std::int32_t kRows = kFanOutVectors<T> * L;
+  std::int32_t most = 0;
+  for (std::int32_t j = 1; j <= neq; ++j) {
+    most = std::max(most, P[j - 1] - (j > 1 ? P[j - 2] : 0) - 1);
+    if (most > kRows) return nullptr;
+  }
+  storage.top.assign(static_cast<std::size_t>(neq) + 1 + kRows + L, std::numeric_limits<std::int32_t>::max());
+  for (std::int32_t i = 1; i <= neq; ++i) storage.top[i] = i - (P[i - 1] - (i > 1 ? P[i - 2] : 0)) + 1;
+  RowStrips<T>& s = storage.strips;
+  s.ringRows = 1;
+  while (s.ringRows <= most) s.ringRows *= 2;
+  s.stride = (most + L - 1) / L * L + 2 * L;
+  storage.ring.assign(static_cast<std::size_t>(s.ringRows) * static_cast<std::size_t>(s.stride), T(0));
+  s.ring = storage.ring.data();
+  storage.pivot.assign(static_cast<std::size_t>(neq) + 1, T(0));
+  s.pivot = storage.pivot.data();
+  s.top = storage.top.data();
+  return &s;
+}
+
+}  // namespace
+#endif
+
 template <typename T>
 void ProfileSolver(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool factor, bool solve,
                    T& strainEnergyIncrement, SolverKernel kernel) {
@@ -802,7 +1041,8 @@ void ProfileSolver(T* a, T* b, const std::int32_t* P, std::int32_t neq, bool fac
     return;
   }
   if (kernel == SolverKernel::kAvx512) {
-    SolveAvx512(a, b, P, neq, factor, solve, strainEnergyIncrement);
+    FanOutStorage<T> fanOut;
+    SolveAvx512(a, b, P, neq, factor, solve, strainEnergyIncrement, factor ? FanOutStrips(P, neq, fanOut) : nullptr);
     return;
   }
 #endif
