@@ -54,8 +54,11 @@ Real DotProduct(const Word* u, const Word* v, std::int32_t n) {
 
 namespace {
 
-// The strips of U's rows for the fan-out reduction of narrow bands (see
-// ReduceColumnFanOut), and each column's first row.
+// The strips of U's rows for the fan-out factorisation of narrow bands (see
+// FactorColumnFanOut), each column's first row and each factored pivot. The
+// strips are a ring of more rows than the widest column has entries above
+// its diagonal: a column reaches back no further, so a strip is reused only
+// once no column can read its row again.
 template <typename T>
 struct RowStrips {
   static constexpr int kLanes = 64 / static_cast<int>(sizeof(T));  // of one 512-bit vector
@@ -67,11 +70,6 @@ struct RowStrips {
 
   // U(k, k + d) at Row(k)[d].
   T* Row(std::int32_t k) const { return ring + static_cast<std::ptrdiff_t>(k & (ringRows - 1)) * stride + kLanes; }
-  // Row(k + 1) from Row(k).
-  const T* NextRow(const T* row) const {
-    row += stride;
-    return row == ring + static_cast<std::ptrdiff_t>(ringRows) * stride + kLanes ? ring + kLanes : row;
-  }
 };
 
 // Both reductions of the factorisation pass have one shape. For rows
@@ -510,14 +508,12 @@ FEA_AVX512 inline void LeadingSumsAvx512(T (&sum)[B], const T* x, std::ptrdiff_t
 // vector step adds x(k) times row k of U to the sums of all those rows, each
 // lane still one chain in its own term order, and masked lanes keep their
 // sums exactly. Only the chain from one row's final entry to the next runs
-// one operation at a time: the next row's sum is taken out of its lane a step
-// early, and its last term added as a scalar.
+// one operation at a time: a row's sum is taken out of its lane three steps
+// early, and its last two terms added as scalars.
 //
 // Row k of U, U(k, k + d) for d = 1 .. n, is needed along the row, where the
-// profile stores it down the columns: each finished column copies its
-// scaled entries into the rows' strips, a ring of the last n + 1 rows (a
-// column reaches back at most n rows, so a strip is reused only once no
-// column can read its row again).
+// profile stores it down the columns: each row, once final and scaled, is
+// copied into its row's strip (RowStrips).
 template <typename T>
 struct FanOutLanes {
   using Vector = __m512;
@@ -533,8 +529,11 @@ struct FanOutLanes {
   }
   FEA_AVX512 static __m512i Row(std::int32_t k) { return _mm512_set1_epi32(k); }
   // Lane `lane` of the 32 lanes of lo and hi.
-  FEA_AVX512 static float Lane(Vector lo, Vector hi, std::int32_t lane) {
-    return _mm512_cvtss_f32(_mm512_permutex2var_ps(lo, _mm512_set1_epi32(lane), hi));
+  using Index = __m512i;
+  FEA_AVX512 static Index LaneIndex(std::int32_t lane) { return _mm512_set1_epi32(lane); }
+  FEA_AVX512 static Index NextLane(Index lane) { return _mm512_add_epi32(lane, _mm512_set1_epi32(1)); }
+  FEA_AVX512 static float Lane(Vector lo, Vector hi, Index lane) {
+    return _mm512_cvtss_f32(_mm512_permutex2var_ps(lo, lane, hi));
   }
 };
 template <>
@@ -552,8 +551,11 @@ struct FanOutLanes<double> {
     return _mm512_mask_add_pd(acc, has, acc, _mm512_mul_pd(x, _mm512_loadu_pd(u)));
   }
   FEA_AVX512 static __m256i Row(std::int32_t k) { return _mm256_set1_epi32(k); }
-  FEA_AVX512 static double Lane(Vector lo, Vector hi, std::int32_t lane) {
-    return _mm512_cvtsd_f64(_mm512_permutex2var_pd(lo, _mm512_set1_epi64(lane), hi));
+  using Index = __m512i;
+  FEA_AVX512 static Index LaneIndex(std::int32_t lane) { return _mm512_set1_epi64(lane); }
+  FEA_AVX512 static Index NextLane(Index lane) { return _mm512_add_epi64(lane, _mm512_set1_epi64(1)); }
+  FEA_AVX512 static double Lane(Vector lo, Vector hi, Index lane) {
+    return _mm512_cvtsd_f64(_mm512_permutex2var_pd(lo, lane, hi));
   }
 };
 
@@ -595,6 +597,7 @@ FEA_AVX512 FEA_INLINE void FanOutPhase(FanOutSums<V, T>& z, T* col, std::int32_t
   constexpr int L = W::kLanes;
   const std::int32_t* top = strips.top + r0;  // top[m]: first row of column r0 + m
   const std::int32_t end = std::min<std::int32_t>((v0 + 1) * L, n - 1);
+  typename W::Index lane = W::LaneIndex(3);  // of row k + 3 in the vectors v0, v0 + 1
   for (std::int32_t m = v0 * L; m < end; ++m) {
     const std::int32_t k = r0 + m;
     T* u = strips.Row(k) - m;  // u[i - r0] = U(k, i)
@@ -606,7 +609,8 @@ FEA_AVX512 FEA_INLINE void FanOutPhase(FanOutSums<V, T>& z, T* col, std::int32_t
     // k + 2 and k + 1 take their terms k and k + 1 as scalars, so the chain
     // from one row's final entry to the next is one product, one sum and one
     // difference.
-    const T next = W::Lane(z.acc[v0], z.acc[v0 + 1 < V ? v0 + 1 : v0], m + 3 - v0 * L);
+    const T next = W::Lane(z.acc[v0], z.acc[v0 + 1 < V ? v0 + 1 : v0], lane);
+    lane = W::NextLane(lane);
     const T x = z.x;
     z.x = top[m + 1] <= k ? col[m + 1] - (z.partial + x * u[m + 1]) : col[m + 1];
     z.partial = top[m + 2] <= k ? z.partial2 + x * u[m + 2] : z.partial2;
