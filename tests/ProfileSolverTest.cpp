@@ -860,6 +860,55 @@ TEST(ProfileSolverBits, DoublePrecisionMatchesTheOneTermAtATimeSolver) {
   }
 }
 
+// An infinity or a NaN in the matrix (or reached by overflow) spreads only
+// where the one-term-at-a-time solver spreads it: into the sums that have it
+// as a term, not into rows whose columns do not reach it. Values are held
+// bit for bit, a NaN against any NaN (the payload is not the matter here).
+template <typename T>
+bool SameValues(const std::vector<T>& x, const std::vector<T>& y) {
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (std::isnan(x[i]) && std::isnan(y[i])) continue;
+    if (!SameBits(x[i], y[i])) return false;
+  }
+  return true;
+}
+
+template <typename T>
+void ExpectNonFiniteEntriesAsReference(SolverKernel kernel) {
+  std::mt19937 rng(sizeof(T) * 100 + 3);
+  const T kBad[] = {std::numeric_limits<T>::infinity(), -std::numeric_limits<T>::infinity(),
+                    std::numeric_limits<T>::quiet_NaN(), std::numeric_limits<T>::max()};
+  for (int shape : {0, 2, 4, 6}) {
+    for (const T bad : kBad) {
+      RandomProfile<T> system = MakeRandomProfile<T>(150, shape, rng);
+      // One off-diagonal entry of a column in the middle, and the
+      // right-hand side of a row near the top.
+      const std::int32_t j = 75;
+      const std::int32_t jd = system.P[static_cast<std::size_t>(j - 1)];
+      const std::int32_t above = jd - system.P[static_cast<std::size_t>(j - 2)] - 1;
+      if (above > 0) system.a[static_cast<std::size_t>(jd - 1 - (above + 1) / 2)] = bad;
+      system.b[10] = bad;
+      SCOPED_TRACE(testing::Message() << "shape " << shape << ", entry " << bad);
+      std::vector<T> aRef = system.a, bRef = system.b, a = system.a, b = system.b;
+      T energyRef = T(0), energy = T(0);
+      test::ReferenceProfileSolver(aRef, bRef, system.P, 150, true, true, energyRef);
+      ProfileSolver(a.data(), b.data(), system.P.data(), 150, true, true, energy, kernel);
+      EXPECT_TRUE(SameValues(a, aRef)) << "factors";
+      EXPECT_TRUE(SameValues(b, bRef)) << "solution";
+    }
+  }
+}
+
+TEST(ProfileSolverBits, NonFiniteEntriesSpreadAsInTheOneTermAtATimeSolver) {
+  for (const KernelCase& k : kKernels) {
+    if (!SolverKernelSupported(k.kernel)) continue;
+    SCOPED_TRACE(k.name);
+    ExpectNonFiniteEntriesAsReference<float>(k.kernel);
+    ExpectNonFiniteEntriesAsReference<double>(k.kernel);
+  }
+}
+
 // The entries without a kernel use the widest one the processor runs.
 TEST(ProfileSolverBits, DefaultKernelIsTheWidestSupported) {
   ASSERT_TRUE(SolverKernelSupported(SolverKernel::kBaseline));

@@ -67,6 +67,8 @@ struct RowStrips {
   std::int32_t stride = 0;            // kLanes before d = 0, room for every vector's lanes after
   const std::int32_t* top = nullptr;  // top[i]: first row of column i (lanes beyond neq included)
   T* pivot = nullptr;                 // pivot[i]: the factored diagonal of column i
+  T* saved = nullptr;                 // a column's entries before its factorisation
+  std::int32_t most = 0;              // the most entries above a diagonal
 
   // U(k, k + d) at Row(k)[d].
   T* Row(std::int32_t k) const { return ring + static_cast<std::ptrdiff_t>(k & (ringRows - 1)) * stride + kLanes; }
@@ -527,6 +529,18 @@ struct FanOutLanes {
     const __mmask16 has = _mm512_cmple_epi32_mask(top, k);
     return _mm512_mask_add_ps(acc, has, acc, _mm512_mul_ps(x, _mm512_loadu_ps(u)));
   }
+  FEA_AVX512 static Vector AddTerm(Vector acc, Vector x, const float* u) {
+    return _mm512_add_ps(acc, _mm512_mul_ps(x, _mm512_loadu_ps(u)));
+  }
+  // Whether every one of the n entries at x is finite.
+  FEA_AVX512 static bool Finite(const float* x, std::int32_t n) {
+    __mmask16 bad = 0;
+    for (std::int32_t i = 0; i < n; i += kLanes) {
+      const __mmask16 in = n - i >= kLanes ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (n - i)) - 1u);
+      bad |= _mm512_mask_fpclass_ps_mask(in, _mm512_maskz_loadu_ps(in, x + i), 0x99);  // NaN, infinity
+    }
+    return bad == 0;
+  }
   FEA_AVX512 static __m512i Row(std::int32_t k) { return _mm512_set1_epi32(k); }
   // Lane `lane` of the 32 lanes of lo and hi.
   using Index = __m512i;
@@ -549,6 +563,17 @@ struct FanOutLanes<double> {
   FEA_AVX512 static Vector AddTerm(Vector acc, Rows top, __m256i k, Vector x, const double* u) {
     const __mmask8 has = _mm256_cmple_epi32_mask(top, k);
     return _mm512_mask_add_pd(acc, has, acc, _mm512_mul_pd(x, _mm512_loadu_pd(u)));
+  }
+  FEA_AVX512 static Vector AddTerm(Vector acc, Vector x, const double* u) {
+    return _mm512_add_pd(acc, _mm512_mul_pd(x, _mm512_loadu_pd(u)));
+  }
+  FEA_AVX512 static bool Finite(const double* x, std::int32_t n) {
+    __mmask8 bad = 0;
+    for (std::int32_t i = 0; i < n; i += kLanes) {
+      const __mmask8 in = n - i >= kLanes ? __mmask8(0xFF) : static_cast<__mmask8>((1u << (n - i)) - 1u);
+      bad |= _mm512_mask_fpclass_pd_mask(in, _mm512_maskz_loadu_pd(in, x + i), 0x99);
+    }
+    return bad == 0;
   }
   FEA_AVX512 static __m256i Row(std::int32_t k) { return _mm256_set1_epi32(k); }
   using Index = __m512i;
@@ -590,7 +615,7 @@ FEA_INLINE void ScaleFinishedRow(FanOutSums<V, T>& z, T x, T* col, T* u, std::in
 // The rows k = r0 + m, m in [v0 L, (v0 + 1) L) and below n - 1, of a
 // column's fan-out factorisation (see FactorColumnFanOut): the rows below k
 // lie in the vectors v0 .. V - 1.
-template <int v0, int V, typename T>
+template <int v0, bool kMasked, int V, typename T>
 FEA_AVX512 FEA_INLINE void FanOutPhase(FanOutSums<V, T>& z, T* col, std::int32_t n, std::int32_t r0,
                                        const RowStrips<T>& strips) {
   using W = FanOutLanes<T>;
@@ -603,8 +628,13 @@ FEA_AVX512 FEA_INLINE void FanOutPhase(FanOutSums<V, T>& z, T* col, std::int32_t
     T* u = strips.Row(k) - m;  // u[i - r0] = U(k, i)
     const typename W::Vector X = W::Broadcast(z.x);
     const auto K = W::Row(k);
+    if constexpr (kMasked) {
 #pragma GCC unroll 8
-    for (int v = v0; v < V; ++v) z.acc[v] = W::AddTerm(z.acc[v], z.top[v], K, X, u + v * L);
+      for (int v = v0; v < V; ++v) z.acc[v] = W::AddTerm(z.acc[v], z.top[v], K, X, u + v * L);
+    } else {
+#pragma GCC unroll 8
+      for (int v = v0; v < V; ++v) z.acc[v] = W::AddTerm(z.acc[v], X, u + v * L);
+    }
     // Row k + 3's sum over its terms up to k, for the third step on; rows
     // k + 2 and k + 1 take their terms k and k + 1 as scalars, so the chain
     // from one row's final entry to the next is one product, one sum and one
@@ -612,35 +642,40 @@ FEA_AVX512 FEA_INLINE void FanOutPhase(FanOutSums<V, T>& z, T* col, std::int32_t
     const T next = W::Lane(z.acc[v0], z.acc[v0 + 1 < V ? v0 + 1 : v0], lane);
     lane = W::NextLane(lane);
     const T x = z.x;
-    z.x = top[m + 1] <= k ? col[m + 1] - (z.partial + x * u[m + 1]) : col[m + 1];
-    z.partial = top[m + 2] <= k ? z.partial2 + x * u[m + 2] : z.partial2;
+    if constexpr (kMasked) {
+      z.x = top[m + 1] <= k ? col[m + 1] - (z.partial + x * u[m + 1]) : col[m + 1];
+      z.partial = top[m + 2] <= k ? z.partial2 + x * u[m + 2] : z.partial2;
+    } else {
+      z.x = col[m + 1] - (z.partial + x * u[m + 1]);
+      z.partial = z.partial2 + x * u[m + 2];
+    }
     z.partial2 = next;
     ScaleFinishedRow(z, x, col, u, m, n, k, strips);  // after the loads of row k's strip
   }
 }
 
-template <int v0, int V, typename T>
+template <int v0, bool kMasked, int V, typename T>
 FEA_AVX512 FEA_INLINE void FanOutPhases(FanOutSums<V, T>& z, T* col, std::int32_t n, std::int32_t r0,
                                         const RowStrips<T>& strips) {
-  FanOutPhase<v0>(z, col, n, r0, strips);
-  if constexpr (v0 + 1 < V) FanOutPhases<v0 + 1>(z, col, n, r0, strips);
+  FanOutPhase<v0, kMasked>(z, col, n, r0, strips);
+  if constexpr (v0 + 1 < V) FanOutPhases<v0 + 1, kMasked>(z, col, n, r0, strips);
 }
 
 // Column j = r0 + n, its rows r0 .. r0 + n - 1 above the diagonal at
 // col[0 .. n - 1] and the diagonal at col[n], reduced, scaled and its
 // diagonal reduced in one pass, with V vectors of sums; row r0 has no terms.
-template <int V, typename T>
+template <int V, bool kMasked, typename T>
 FEA_AVX512 FEA_INLINE void FactorColumnFanOut(T* col, std::int32_t n, std::int32_t r0, const RowStrips<T>& strips) {
   FanOutSums<V, T> z;
   for (int v = 0; v < V; ++v) {
     z.acc[v] = FanOutLanes<T>::Zero();
-    z.top[v] = FanOutLanes<T>::LoadRows(strips.top + r0 + v * FanOutLanes<T>::kLanes);
+    if constexpr (kMasked) z.top[v] = FanOutLanes<T>::LoadRows(strips.top + r0 + v * FanOutLanes<T>::kLanes);
   }
   z.x = col[0];
   z.partial = T(0);
   z.partial2 = T(0);
   z.diagonal = col[n];
-  FanOutPhases<0>(z, col, n, r0, strips);
+  FanOutPhases<0, kMasked>(z, col, n, r0, strips);
   const std::int32_t k = r0 + n - 1;
   ScaleFinishedRow(z, z.x, col, strips.Row(k) - (n - 1), n - 1, n, k, strips);
   col[n] = z.diagonal;
@@ -657,7 +692,16 @@ template <int V, typename T>
 FEA_AVX512 FEA_INLINE void FactorColumnFanOutWith(int vectors, T* col, std::int32_t n, std::int32_t r0,
                                                   const RowStrips<T>& strips) {
   if (vectors == V) {
-    FactorColumnFanOut<V>(col, n, r0, strips);
+    // Without masks first: a row whose column starts below row k has a +0
+    // in row k's strip, and x(k) times +0 leaves its sum exactly as it is,
+    // unless x(k) is an infinity or not a number. A column with such an
+    // entry runs again from its saved entries with the masks.
+    std::copy(col, col + n + 1, strips.saved);
+    FactorColumnFanOut<V, false>(col, n, r0, strips);
+    if (!FanOutLanes<T>::Finite(col, n)) {
+      std::copy(strips.saved, strips.saved + n + 1, col);
+      FactorColumnFanOut<V, true>(col, n, r0, strips);
+    }
   } else if constexpr (V > 1) {
     FactorColumnFanOutWith<V - 1>(vectors, col, n, r0, strips);
   }
@@ -668,6 +712,10 @@ FEA_AVX512 FEA_INLINE void FactorColumnFanOutWith(int vectors, T* col, std::int3
 template <typename T>
 FEA_AVX512 inline void FactorColumnFanOut(T* col, std::int32_t n, std::int32_t r0, const RowStrips<T>& strips) {
   constexpr int L = FanOutLanes<T>::kLanes;
+  // The rows above r0 that later columns may still read: +0 in their strips
+  // at column j, which does not reach them.
+  const std::int32_t j = r0 + n;
+  for (std::int32_t k = std::max(1, j + 1 - strips.most); k < r0; ++k) strips.Row(k)[j - k] = T(0);
   if (n == 0) {
     strips.pivot[r0] = col[0];
     return;
@@ -1003,7 +1051,7 @@ template <typename T>
 struct FanOutStorage {
   std::vector<T> ring;
   std::vector<std::int32_t> top;
-  std::vector<T> pivot;
+  std::vector<T> pivot, saved;
   RowStrips<T> strips;
 };
 
@@ -1029,6 +1077,9 @@ const RowStrips<T>* FanOutStrips(const std::int32_t* P, std::int32_t neq, FanOut
   s.ring = storage.ring.data();
   storage.pivot.assign(static_cast<std::size_t>(neq) + 1, T(0));
   s.pivot = storage.pivot.data();
+  storage.saved.assign(static_cast<std::size_t>(most) + 1, T(0));
+  s.saved = storage.saved.data();
+  s.most = most;
   s.top = storage.top.data();
   return &s;
 }
