@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
-#include <vector>
+#include <new>
 #include <utility>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -1067,20 +1068,26 @@ const RowStrips<T>* FanOutStrips(const std::int32_t* P, std::int32_t neq, FanOut
     most = std::max(most, P[j - 1] - (j > 1 ? P[j - 2] : 0) - 1);
     if (most > kRows) return nullptr;
   }
-  storage.top.assign(static_cast<std::size_t>(neq) + 1 + kRows + L, std::numeric_limits<std::int32_t>::max());
-  for (std::int32_t i = 1; i <= neq; ++i) storage.top[i] = i - (P[i - 1] - (i > 1 ? P[i - 2] : 0)) + 1;
   RowStrips<T>& s = storage.strips;
   s.ringRows = 1;
   while (s.ringRows <= most) s.ringRows *= 2;
   s.stride = (most + L - 1) / L * L + 2 * L;
-  storage.ring.assign(static_cast<std::size_t>(s.ringRows) * static_cast<std::size_t>(s.stride), T(0));
+  // The strips only make the factorisation faster: without the memory for
+  // them (a few words an equation), the block reduction runs instead.
+  try {
+    storage.top.assign(static_cast<std::size_t>(neq) + 1 + kRows + L, std::numeric_limits<std::int32_t>::max());
+    storage.ring.assign(static_cast<std::size_t>(s.ringRows) * static_cast<std::size_t>(s.stride), T(0));
+    storage.pivot.assign(static_cast<std::size_t>(neq) + 1, T(0));
+    storage.saved.assign(static_cast<std::size_t>(most) + 1, T(0));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  for (std::int32_t i = 1; i <= neq; ++i) storage.top[i] = i - (P[i - 1] - (i > 1 ? P[i - 2] : 0)) + 1;
+  s.top = storage.top.data();
   s.ring = storage.ring.data();
-  storage.pivot.assign(static_cast<std::size_t>(neq) + 1, T(0));
   s.pivot = storage.pivot.data();
-  storage.saved.assign(static_cast<std::size_t>(most) + 1, T(0));
   s.saved = storage.saved.data();
   s.most = most;
-  s.top = storage.top.data();
   return &s;
 }
 
