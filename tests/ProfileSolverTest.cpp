@@ -900,7 +900,55 @@ void ExpectNonFiniteEntriesAsReference(SolverKernel kernel) {
   }
 }
 
+// A non-finite entry that stays in its column: equation 10 is empty (zero
+// pivot), so the infinity in row 10 of column 20 is neither scaled nor
+// taken off the diagonal; columns 11 to 19 start below row 10, and the
+// columns after 20 start below it too. So every other entry of column 20
+// and all later columns stay finite, and must come out as the reference
+// gives them.
+template <typename T>
+void ExpectContainedNonFiniteEntryAsReference(SolverKernel kernel) {
+  constexpr int neq = 40;
+  std::vector<int> tops(neq + 1);
+  for (int j = 1; j <= neq; ++j) {
+    tops[j] = j <= 9 ? std::max(1, j - 3) : j == 10 ? 10 : j <= 19 ? 11 : j == 20 ? 10 : j - 9;
+  }
+  std::vector<std::int32_t> P;
+  std::int32_t pointer = 0;
+  for (int j = 1; j <= neq; ++j) P.push_back(pointer += j - tops[j] + 1);
+  std::mt19937 rng(sizeof(T) + 41);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::vector<T> a(static_cast<std::size_t>(pointer)), b(neq);
+  for (int j = 1; j <= neq; ++j) {
+    for (int i = tops[j]; i <= j; ++i) {
+      T& entry = a[static_cast<std::size_t>(P[static_cast<std::size_t>(j - 1)] - (j - i) - 1)];
+      entry = i == j ? static_cast<T>(6.0 + unit(rng)) : static_cast<T>(0.5 * unit(rng));
+      if (i == 10 || j == 10) entry = T(0);  // the empty equation
+    }
+    b[static_cast<std::size_t>(j - 1)] = static_cast<T>(unit(rng));
+  }
+  a[static_cast<std::size_t>(P[19] - 10 - 1)] = std::numeric_limits<T>::infinity();  // row 10 of column 20
+  b[9] = T(0);
+  std::vector<T> aRef = a, bRef = b;
+  T energy = T(0), energyRef = T(0);
+  test::ReferenceProfileSolver(aRef, bRef, P, neq, true, false, energyRef);
+  ProfileSolver(a.data(), b.data(), P.data(), neq, true, false, energy, kernel);
+  int finite = 0;
+  for (const T x : aRef) finite += std::isfinite(x) ? 1 : 0;
+  EXPECT_EQ(finite, pointer - 1) << "only the one entry is not finite";
+  EXPECT_TRUE(SameBits(a, aRef));
+}
+
 TEST(ProfileSolverBits, NonFiniteEntriesSpreadAsInTheOneTermAtATimeSolver) {
+  for (const KernelCase& k : kKernels) {
+    if (!SolverKernelSupported(k.kernel)) continue;
+    SCOPED_TRACE(k.name);
+    ExpectContainedNonFiniteEntryAsReference<float>(k.kernel);
+    ExpectContainedNonFiniteEntryAsReference<double>(k.kernel);
+  }
+}
+
+TEST(ProfileSolverBits, NonFiniteEntriesSpreadAsInTheOneTermAtATimeSolverInBands) {
   for (const KernelCase& k : kKernels) {
     if (!SolverKernelSupported(k.kernel)) continue;
     SCOPED_TRACE(k.name);
