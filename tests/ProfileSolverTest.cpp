@@ -945,13 +945,6 @@ TEST(ProfileSolverBits, NonFiniteEntriesSpreadAsInTheOneTermAtATimeSolver) {
     SCOPED_TRACE(k.name);
     ExpectContainedNonFiniteEntryAsReference<float>(k.kernel);
     ExpectContainedNonFiniteEntryAsReference<double>(k.kernel);
-  }
-}
-
-TEST(ProfileSolverBits, NonFiniteEntriesSpreadAsInTheOneTermAtATimeSolverInBands) {
-  for (const KernelCase& k : kKernels) {
-    if (!SolverKernelSupported(k.kernel)) continue;
-    SCOPED_TRACE(k.name);
     ExpectNonFiniteEntriesAsReference<float>(k.kernel);
     ExpectNonFiniteEntriesAsReference<double>(k.kernel);
   }
