@@ -502,28 +502,21 @@ void AppendGeneral(std::string& out, double value, int w, int d) {
   out.append(4, ' ');
 }
 
-std::string FormatInteger(long long value, int w, int m) {
+namespace {
+
+// The field an Append form writes, as a string of its own.
+template <typename Value>
+std::string FieldOf(void (*append)(std::string&, Value, int, int), Value value, int w, int d) {
   std::string field;
-  AppendInteger(field, value, w, m);
+  append(field, value, w, d);
   return field;
 }
 
-std::string FormatFixed(double value, int w, int d) {
-  std::string field;
-  AppendFixed(field, value, w, d);
-  return field;
-}
+}  // namespace
 
-std::string FormatExponent(double value, int w, int d) {
-  std::string field;
-  AppendExponent(field, value, w, d);
-  return field;
-}
-
-std::string FormatGeneral(double value, int w, int d) {
-  std::string field;
-  AppendGeneral(field, value, w, d);
-  return field;
-}
+std::string FormatInteger(long long value, int w, int m) { return FieldOf(AppendInteger, value, w, m); }
+std::string FormatFixed(double value, int w, int d) { return FieldOf(AppendFixed, value, w, d); }
+std::string FormatExponent(double value, int w, int d) { return FieldOf(AppendExponent, value, w, d); }
+std::string FormatGeneral(double value, int w, int d) { return FieldOf(AppendGeneral, value, w, d); }
 
 }  // namespace fea

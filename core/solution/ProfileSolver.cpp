@@ -509,14 +509,17 @@ FEA_AVX512 inline void LeadingSumsAvx512(T (&sum)[B], const T* x, std::ptrdiff_t
 // in that order. Once x(k) is final, term k is the next term of every row
 // below k whose column reaches row k (its first row top_i <= k): so one
 // vector step adds x(k) times row k of U to the sums of all those rows, each
-// lane still one chain in its own term order, and masked lanes keep their
-// sums exactly. Only the chain from one row's final entry to the next runs
-// one operation at a time: a row's sum is taken out of its lane three steps
-// early, and its last two terms added as scalars.
+// lane still one chain in its own term order. Only the chain from one row's
+// final entry to the next runs one operation at a time: a row's sum is taken
+// out of its lane three steps early, and its last two terms added as
+// scalars.
 //
 // Row k of U, U(k, k + d) for d = 1 .. n, is needed along the row, where the
 // profile stores it down the columns: each row, once final and scaled, is
-// copied into its row's strip (RowStrips).
+// copied into its row's strip (RowStrips). A row whose column starts below
+// row k has +0 there, so the steps need no masks while x(k) is finite (see
+// FactorColumnFanOutWith); the masked form below, which leaves those lanes
+// untouched, takes a column with an infinity or a NaN.
 template <typename T>
 struct FanOutLanes {
   using Vector = __m512;
@@ -542,7 +545,7 @@ struct FanOutLanes {
     }
     return bad == 0;
   }
-  FEA_AVX512 static __m512i Row(std::int32_t k) { return _mm512_set1_epi32(k); }
+  FEA_AVX512 static __m512i RowNumber(std::int32_t k) { return _mm512_set1_epi32(k); }
   // Lane `lane` of the 32 lanes of lo and hi.
   using Index = __m512i;
   FEA_AVX512 static Index LaneIndex(std::int32_t lane) { return _mm512_set1_epi32(lane); }
@@ -576,7 +579,7 @@ struct FanOutLanes<double> {
     }
     return bad == 0;
   }
-  FEA_AVX512 static __m256i Row(std::int32_t k) { return _mm256_set1_epi32(k); }
+  FEA_AVX512 static __m256i RowNumber(std::int32_t k) { return _mm256_set1_epi32(k); }
   using Index = __m512i;
   FEA_AVX512 static Index LaneIndex(std::int32_t lane) { return _mm512_set1_epi64(lane); }
   FEA_AVX512 static Index NextLane(Index lane) { return _mm512_add_epi64(lane, _mm512_set1_epi64(1)); }
@@ -628,8 +631,8 @@ FEA_AVX512 FEA_INLINE void FanOutPhase(FanOutSums<V, T>& z, T* col, std::int32_t
     const std::int32_t k = r0 + m;
     T* u = strips.Row(k) - m;  // u[i - r0] = U(k, i)
     const typename W::Vector X = W::Broadcast(z.x);
-    const auto K = W::Row(k);
     if constexpr (kMasked) {
+      const auto K = W::RowNumber(k);
 #pragma GCC unroll 8
       for (int v = v0; v < V; ++v) z.acc[v] = W::AddTerm(z.acc[v], z.top[v], K, X, u + v * L);
     } else {
