@@ -45,10 +45,10 @@
 #include <vector>
 
 #include "core/model/ModelFile.hpp"
-#include "core/run/LineRecords.hpp"
+#include "core/base/LineRecords.hpp"
 #include "core/run/RunDriver.hpp"
-#include "elements2d/Program2D.hpp"
-#include "elements3d/Program3D.hpp"
+#include "programs/Program2D.hpp"
+#include "programs/Program3D.hpp"
 #include "tests/support/GeneratedMeshes.hpp"
 
 namespace {

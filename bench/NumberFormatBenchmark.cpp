@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run/NumberFormat.hpp"
+#include "core/base/NumberFormat.hpp"
 #include "tests/support/ReferenceNumberFormat.hpp"
 
 namespace {

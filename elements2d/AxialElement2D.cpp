@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/MemberAxis.hpp"

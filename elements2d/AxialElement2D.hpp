@@ -2,7 +2,7 @@
 // Plane truss (type 10) and axial spring (types 11 to 19): straight two-node
 // members in the x-y plane that carry axial force only and connect the x and
 // y translations of their end nodes.
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/run/LineRecords.hpp"
-#include "core/run/Stop.hpp"
+#include "core/base/LineRecords.hpp"
+#include "core/base/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/ResultLines.hpp"

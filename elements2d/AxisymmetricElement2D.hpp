@@ -7,7 +7,7 @@
 //   type 5  plane stress, thickness PropertyRow(1) (0.0 means 1.0)
 #include <cstdint>
 
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {

@@ -3,7 +3,7 @@
 // member in the x-y plane with x and y translation and rotation about z at
 // each node; axial and bending stiffness, thermal and initial axial strain,
 // uniform transverse and axial member loads, gravity.
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {

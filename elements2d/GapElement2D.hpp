@@ -3,7 +3,7 @@
 // translations of two nodes, acting along a direction given by an angle in
 // its property set. Open while the gap is positive, a spring once closed;
 // records its status in the gap status table during the stress pass.
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {

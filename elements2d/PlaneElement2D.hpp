@@ -4,7 +4,7 @@
 // linear isotropic material, plane stress (type 1) or plane strain (type 2).
 #include <string_view>
 
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {

@@ -2,7 +2,7 @@
 // Truss (type 10) and axial spring (types 11 to 19) of analysis3d: straight
 // two-node members carrying axial force only, connecting the three
 // translations of their end nodes.
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {

@@ -3,7 +3,7 @@
 // prismatic member with three translations and three rotations per node,
 // axial, torsional and two bending stiffnesses (no shear deformation). The
 // reference point in the third coordinate column fixes the local x-y plane.
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {

@@ -1,7 +1,7 @@
 #pragma once
 // Bending stiffness of the Discrete Kirchhoff Triangle (DKT) of Batoz, Bathe
 // and Ho, in the explicit closed form of Batoz, for the flat shell triangle.
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 
 namespace fea {
 

@@ -3,7 +3,7 @@
 // translations of two nodes. Open (no stiffness, no force) while the signed
 // gap is positive, an axial spring once it has closed. The stress pass
 // records each gap's status in the shared GapStatusTable and counts changes.
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {

@@ -8,7 +8,7 @@
 // middle and bottom surfaces.
 #include <string_view>
 
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {

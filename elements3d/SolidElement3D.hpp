@@ -4,8 +4,8 @@
 // Gauss-Legendre integration of selectable order, thermal strain, gravity
 // body force and uniform pressure on any of its six faces. ReportStresses
 // prints stresses, principal values and strains at integration points.
-#include "core/model/Real.hpp"
-#include "core/run/LineRecords.hpp"
+#include "core/base/Real.hpp"
+#include "core/base/LineRecords.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {

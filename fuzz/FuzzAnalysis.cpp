@@ -35,10 +35,10 @@
 #include "core/model/FreeFormat.hpp"
 #include "core/run/StorageSetting.hpp"
 #if FUZZ_DIMENSION == 2
-#include "elements2d/Program2D.hpp"
+#include "programs/Program2D.hpp"
 #define FUZZ_RUN_PROGRAM RunProgram2D
 #else
-#include "elements3d/Program3D.hpp"
+#include "programs/Program3D.hpp"
 #define FUZZ_RUN_PROGRAM RunProgram3D
 #endif
 

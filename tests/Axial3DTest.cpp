@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 #include "elements3d/AxialElement3D.hpp"
 #include "tests/support/ElementBench.hpp"
 

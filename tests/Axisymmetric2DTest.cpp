@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 #include "elements2d/AxisymmetricElement2D.hpp"
 #include "tests/support/ElementBench.hpp"
 

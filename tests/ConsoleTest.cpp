@@ -1,4 +1,4 @@
-#include "core/run/Console.hpp"
+#include "core/base/Console.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/run/LineRecords.hpp"
+#include "core/base/LineRecords.hpp"
 
 namespace fea {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 #include "tests/support/SolutionTestSupport.hpp"
 
 namespace fea {

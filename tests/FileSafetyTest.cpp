@@ -93,7 +93,7 @@ EntryRun RunEntry(const RunDirectory& dir, const std::string& keyboard, const st
   std::istringstream in(keyboard);
   std::ostringstream out, err;
   EntryRun r;
-  r.status = ProgramEntry(Profile3D(), arguments, in, out, err, kDefaultStorageLimit);
+  r.status = RunProgram(Profile3D(), arguments, in, out, err, kDefaultStorageLimit);
   fs::current_path(previous);
   r.out = out.str();
   r.err = err.str();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 #include "tests/support/ElementBench.hpp"
 
 namespace fea {

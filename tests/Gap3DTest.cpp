@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 #include "elements3d/GapElement3D.hpp"
 #include "tests/support/ElementBench.hpp"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 #include "elements3d/DktBending.hpp"
 #include "elements3d/PlateElement3D.hpp"
 #include "tests/support/ElementBench.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/model/ArrayLayout.hpp"
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 #include "tests/support/RunHarness.hpp"
 
 namespace fea::test {

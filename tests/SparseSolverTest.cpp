@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/run/PrecisionSetting.hpp"
-#include "core/solution/SolverSettings.hpp"
+#include "core/run/SolverSetting.hpp"
 #include "tests/support/GeneratedMeshes.hpp"
 #include "tests/support/ProgramProcess.hpp"
 #include "tests/support/SolutionTestSupport.hpp"

@@ -13,7 +13,7 @@
 
 #include "core/model/ArrayLayout.hpp"
 #include "core/run/RunDriver.hpp"
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 #include "core/run/StorageSetting.hpp"
 #include "tests/support/GeneratedMeshes.hpp"
 #include "tests/support/ProgramProcess.hpp"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 
 namespace fea {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/model/WorkingArea.hpp"
-#include "core/run/LineRecords.hpp"
+#include "core/base/LineRecords.hpp"
 
 namespace fea {
 

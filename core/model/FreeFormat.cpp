@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 
 namespace fea {
 namespace {

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "core/model/ModelFile.hpp"
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 
 namespace fea {
 

@@ -1,6 +1,6 @@
 #include "core/model/InputEcho.hpp"
 
-#include "core/run/PageHeader.hpp"
+#include "core/base/PageHeader.hpp"
 
 namespace fea {
 

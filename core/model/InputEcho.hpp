@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/model/WorkingArea.hpp"
-#include "core/run/LineRecords.hpp"
+#include "core/base/LineRecords.hpp"
 
 namespace fea {
 

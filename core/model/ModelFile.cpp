@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 
 namespace fea {
 namespace {

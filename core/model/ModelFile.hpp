@@ -7,14 +7,9 @@
 #include <memory>
 #include <string>
 
-namespace fea {
+#include "core/base/FileIdentity.hpp"
 
-// Device and inode of an open file, to tell whether two names are one file.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool known = false;
-};
+namespace fea {
 
 class ModelFile {
  public:

@@ -5,7 +5,7 @@
 
 #include "core/model/FreeFormat.hpp"
 #include "core/model/InputEcho.hpp"
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 
 namespace fea {
 namespace {

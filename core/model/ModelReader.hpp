@@ -5,7 +5,7 @@
 #include "core/model/ArrayLayout.hpp"
 #include "core/model/ModelArrays.hpp"
 #include "core/model/ModelFile.hpp"
-#include "core/solution/ElementInterface.hpp"
+#include "core/model/SharedRecords.hpp"
 
 namespace fea {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 
 namespace fea {
 

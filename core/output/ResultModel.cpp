@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 #include "core/solution/ElementLoop.hpp"
 
 namespace fea {

@@ -10,7 +10,7 @@
 
 #include "core/output/OutputFile.hpp"
 #include "core/output/PlotCommand.hpp"
-#include "core/run/NumberFormat.hpp"
+#include "core/base/NumberFormat.hpp"
 
 namespace fea {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/run/PrecisionSetting.hpp"
 #include "core/run/RunDriver.hpp"
 #include "core/run/StorageSetting.hpp"
-#include "core/solution/SolverSettings.hpp"
+#include "core/run/SolverSetting.hpp"
 #include "core/solution/SparseSolverBackend.hpp"
 
 namespace fea {

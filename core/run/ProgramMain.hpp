@@ -10,8 +10,11 @@
 namespace fea {
 
 // One build of a program: dialogue, analysis, stop; returns the exit status.
-using RunProgramFunction = int (*)(const std::vector<std::string>& arguments, std::istream& keyboard,
-                                   std::ostream& out, std::ostream& err, std::int32_t storageLimit);
+// Each program declares its two builds with this signature
+// (programs/Program3D.hpp).
+using RunProgramSignature = int(const std::vector<std::string>& arguments, std::istream& keyboard, std::ostream& out,
+                                std::ostream& err, std::int32_t storageLimit);
+using RunProgramFunction = RunProgramSignature*;
 
 // Reads the storage, solver and precision settings (a refused one ends the
 // process with status 1), serves the sparse factorisation on every MPI rank

@@ -11,13 +11,13 @@
 #include "core/model/FreeFormat.hpp"
 #include "core/model/ModelArrays.hpp"
 #include "core/model/ModelReader.hpp"
-#include "core/run/Console.hpp"
-#include "core/run/NumberFormat.hpp"
-#include "core/run/PageHeader.hpp"
-#include "core/run/Stop.hpp"
+#include "core/base/Console.hpp"
+#include "core/base/NumberFormat.hpp"
+#include "core/base/PageHeader.hpp"
+#include "core/base/Stop.hpp"
 #include "core/solution/AnalysisRun.hpp"
 #include "core/solution/EquationNumbering.hpp"
-#include "core/solution/SolutionCommands.hpp"
+#include "core/run/SolutionCommands.hpp"
 
 namespace fea {
 namespace {
@@ -221,7 +221,7 @@ void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::stri
   SolutionCommandInterpreter(run);
 }
 
-int ProgramEntry(const ProgramProfile& profile, const std::vector<std::string>& arguments, std::istream& keyboard,
+int RunProgram(const ProgramProfile& profile, const std::vector<std::string>& arguments, std::istream& keyboard,
                  std::ostream& out, std::ostream& err, std::int32_t storageLimit, const SolverSettings& solver) {
   // A closed screen pipe is a failed write, seen and reported, not a signal
   // that ends the program half-way through its listing.

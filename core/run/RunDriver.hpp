@@ -36,7 +36,7 @@ void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::stri
                  const SolverSettings& solver = SolverSettings());
 
 // The program entry: dialogue, analysis, stop. Returns the exit status.
-int ProgramEntry(const ProgramProfile& profile, const std::vector<std::string>& arguments, std::istream& keyboard,
+int RunProgram(const ProgramProfile& profile, const std::vector<std::string>& arguments, std::istream& keyboard,
                  std::ostream& out, std::ostream& err, std::int32_t storageLimit,
                  const SolverSettings& solver = SolverSettings());
 

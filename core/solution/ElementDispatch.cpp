@@ -1,6 +1,6 @@
 #include "core/solution/ElementDispatch.hpp"
 
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 
 namespace fea {
 

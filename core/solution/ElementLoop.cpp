@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 #include "core/solution/SolverBackend.hpp"
 
 namespace fea {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 
 namespace fea {
 

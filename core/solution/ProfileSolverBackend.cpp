@@ -1,6 +1,6 @@
 #include "core/solution/ProfileSolverBackend.hpp"
 
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 #include "core/solution/ElementLoop.hpp"
 #include "core/solution/ProfileSolver.hpp"
 #include "core/solution/SparseSolverBackend.hpp"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/run/PageHeader.hpp"
+#include "core/base/PageHeader.hpp"
 
 namespace fea {
 namespace {

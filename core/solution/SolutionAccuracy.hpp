@@ -7,7 +7,7 @@
 // warning. The estimate changes nothing the run goes on with.
 #include <vector>
 
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 #include "core/model/WorkingArea.hpp"
 #include "core/solution/AnalysisRun.hpp"
 #include "core/solution/SolverBackend.hpp"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/model/ArrayLayout.hpp"
-#include "core/model/Real.hpp"
-#include "core/run/Stop.hpp"
+#include "core/base/Real.hpp"
+#include "core/base/Stop.hpp"
 #include "core/solution/SolverSettings.hpp"
 #include "core/solution/SparseSolverModule.h"
 

@@ -1,10 +1,10 @@
 #include <string>
 
 #include "core/model/FreeFormat.hpp"
-#include "core/run/PageHeader.hpp"
+#include "core/base/PageHeader.hpp"
 #include "core/solution/ElementLoop.hpp"
 #include "core/solution/ResultListings.hpp"
-#include "core/solution/SolutionCommands.hpp"
+#include "core/solution/SolutionSteps.hpp"
 
 namespace fea {
 namespace {

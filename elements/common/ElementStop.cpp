@@ -1,6 +1,6 @@
 #include "elements/common/ElementStop.hpp"
 
-#include "core/run/Stop.hpp"
+#include "core/base/Stop.hpp"
 
 namespace fea {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/run/LineRecords.hpp"
+#include "core/base/LineRecords.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {

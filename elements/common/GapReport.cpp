@@ -1,6 +1,6 @@
 #include "elements/common/GapReport.hpp"
 
-#include "core/run/NumberFormat.hpp"
+#include "core/base/NumberFormat.hpp"
 
 namespace fea {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/model/Real.hpp"
-#include "core/run/LineRecords.hpp"
+#include "core/base/Real.hpp"
+#include "core/base/LineRecords.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces of the element result lines that several families share.
-#include "core/run/LineRecords.hpp"
+#include "core/base/LineRecords.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {

@@ -4,7 +4,7 @@
 // records and in-memory listing and screen.
 #include <vector>
 
-#include "core/run/LineRecords.hpp"
+#include "core/base/LineRecords.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea::test {

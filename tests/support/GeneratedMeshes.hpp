@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model/Real.hpp"
+#include "core/base/Real.hpp"
 
 namespace fea::test {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/run/NumberFormat.hpp"
+#include "core/base/NumberFormat.hpp"
 
 namespace fea::test {
 

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "core/run/Stop.hpp"
-#include "elements2d/Program2D.hpp"
-#include "elements3d/Program3D.hpp"
+#include "core/base/Stop.hpp"
+#include "programs/Program2D.hpp"
+#include "programs/Program3D.hpp"
 
 namespace fea::test {
 
@@ -92,7 +92,7 @@ ProcessResult RunProgram(int dimension, const std::string& model, const std::str
   std::istringstream in(substitute(keyboard));
   std::ostringstream out, err;
   ProcessResult result;
-  result.status = ProgramEntry(dimension == 2 ? Profile2D() : Profile3D(), args, in, out, err, kDefaultStorageLimit);
+  result.status = RunProgram(dimension == 2 ? Profile2D() : Profile3D(), args, in, out, err, kDefaultStorageLimit);
   result.out = out.str();
   result.err = err.str();
   std::ifstream listing(listingPath, std::ios::binary);

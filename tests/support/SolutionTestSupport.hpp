@@ -14,10 +14,11 @@
 
 #include "core/model/ArrayLayout.hpp"
 #include "core/model/ModelArrays.hpp"
-#include "core/run/PageHeader.hpp"
+#include "core/base/PageHeader.hpp"
 #include "core/solution/AnalysisRun.hpp"
 #include "core/solution/EquationNumbering.hpp"
-#include "core/solution/SolutionCommands.hpp"
+#include "core/run/SolutionCommands.hpp"
+#include "core/solution/SolutionSteps.hpp"
 #include "tests/support/RunHarness.hpp"
 
 namespace fea::test {

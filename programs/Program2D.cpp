@@ -1,8 +1,8 @@
-#include "elements2d/Program2D.hpp"
+#include "programs/Program2D.hpp"
 
 #include <memory>
 
-#include "core/solution/SolverSettings.hpp"
+#include "core/run/SolverSetting.hpp"
 #include "elements2d/ElementDispatch2D.hpp"
 
 namespace fea {
@@ -20,7 +20,7 @@ int RunProgram2D(const std::vector<std::string>& arguments, std::istream& keyboa
   // The program entry has checked the solver settings already.
   SolverSettings solver;
   if (!ResolveSolverSettings(solver, err)) return 1;
-  return ProgramEntry(Program2D(), arguments, keyboard, out, err, storageLimit, solver);
+  return RunProgram(Program2D(), arguments, keyboard, out, err, storageLimit, solver);
 }
 
 }  // namespace fea

@@ -1,11 +1,9 @@
 #pragma once
-// The solution command program behind the mesh: each line is a command
-// (keyword in columns 1-4, eight numeric fields from column 11) that forms
-// the stiffness or the loads, solves, prints results or runs the static
-// solution loop.
+// The steps the solution commands are made of, shared by the command
+// interpreter and the static solution loop: place the profile, form the
+// stiffness and the loads, solve, compute reactions; and the loop itself.
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "core/solution/AnalysisRun.hpp"
 #include "core/solution/SolverBackend.hpp"
@@ -27,11 +25,6 @@ struct SolutionState {
   SolutionAccuracy accuracy;  // the error estimate of every solve
 };
 
-// Reads and executes commands until END, BCDA, the end of the file or an
-// unreadable command line.
-void SolutionCommandInterpreter(AnalysisRun& run);
-
-// The commands that the static loop shares with the interpreter.
 SolverBackend& Solver(AnalysisRun& run, SolutionState& state);
 void PlaceProfile(AnalysisRun& run, SolutionState& state);
 void FormStiffnessMatrix(AnalysisRun& run, SolutionState& state);

@@ -1,4 +1,4 @@
-#include "core/run/LineRecords.hpp"
+#include "core/base/LineRecords.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/run/NumberFormat.hpp"
-#include "core/run/Stop.hpp"
+#include "core/base/NumberFormat.hpp"
+#include "core/base/Stop.hpp"
 
 namespace fea {
 

@@ -1,4 +1,4 @@
-#include "core/run/NumberFormat.hpp"
+#include "core/base/NumberFormat.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,11 @@
-#include "core/solution/SolverSettings.hpp"
+#include "core/run/SolverSetting.hpp"
 
 #include <cstdlib>
 #include <ostream>
 #include <string>
 
 #include "core/run/PrecisionSetting.hpp"
+#include "core/solution/SolverSettings.hpp"
 
 namespace fea {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/model/ModelFile.hpp"
+#include "core/base/FileIdentity.hpp"
 
 namespace fea {
 

@@ -3,7 +3,7 @@
 // control) and the two clock readings.
 #include <cstdint>
 
-#include "core/run/LineRecords.hpp"
+#include "core/base/LineRecords.hpp"
 
 namespace fea {
 

@@ -1,4 +1,4 @@
-#include "core/run/PageHeader.hpp"
+#include "core/base/PageHeader.hpp"
 
 namespace fea {
 

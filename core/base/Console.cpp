@@ -1,11 +1,11 @@
-#include "core/run/Console.hpp"
+#include "core/base/Console.hpp"
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
-#include "core/run/NumberFormat.hpp"
+#include "core/base/NumberFormat.hpp"
 
 namespace fea {
 namespace {

@@ -3,7 +3,7 @@
 // page heading, the model's title, and one empty record.
 #include <string>
 
-#include "core/run/LineRecords.hpp"
+#include "core/base/LineRecords.hpp"
 
 namespace fea {
 

@@ -1,8 +1,8 @@
-#include "elements3d/Program3D.hpp"
+#include "programs/Program3D.hpp"
 
 #include <memory>
 
-#include "core/solution/SolverSettings.hpp"
+#include "core/run/SolverSetting.hpp"
 #include "elements3d/ElementDispatch3D.hpp"
 
 namespace fea {
@@ -20,7 +20,7 @@ int RunProgram3D(const std::vector<std::string>& arguments, std::istream& keyboa
   // The program entry has checked the solver settings already.
   SolverSettings solver;
   if (!ResolveSolverSettings(solver, err)) return 1;
-  return ProgramEntry(Program3D(), arguments, keyboard, out, err, storageLimit, solver);
+  return RunProgram(Program3D(), arguments, keyboard, out, err, storageLimit, solver);
 }
 
 }  // namespace fea
