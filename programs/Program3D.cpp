@@ -17,7 +17,7 @@ const ProgramProfile& Program3D() {
 
 int RunProgram3D(const std::vector<std::string>& arguments, std::istream& keyboard, std::ostream& out,
                   std::ostream& err, std::int32_t storageLimit) {
-  // The program entry has checked the solver settings already.
+  // ProgramMain has checked the solver settings already.
   SolverSettings solver;
   if (!ResolveSolverSettings(solver, err)) return 1;
   return RunProgram(Program3D(), arguments, keyboard, out, err, storageLimit, solver);

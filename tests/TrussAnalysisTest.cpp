@@ -124,9 +124,9 @@ Expected Tripod() {
 
 TEST(TrussAnalysis, TripodUnderApexLoad) { ExpectBothWays("tripod_truss.dat", Tripod()); }
 
-// The same tripod through the program entry: file names from the keyboard,
+// The same tripod through RunProgram: file names from the keyboard,
 // the listing written to its file with CR LF line ends, normal exit.
-TEST(TrussAnalysis, TripodThroughTheProgramEntry) {
+TEST(TrussAnalysis, TripodThroughRunProgram) {
   const test::ProcessResult p = test::RunProgram(3, WithCommands("tripod_truss.dat", kStat), "MODEL\nLISTING\n", {});
   EXPECT_EQ(p.status, 0);
   const std::string exit = " Normal program exit point\r\n";

@@ -1,6 +1,6 @@
 #pragma once
 // The standard stop. A routine that ends the run throws ProgramStop; the
-// program entry writes the message, closes the files and exits with the status.
+// RunProgram writes the message, closes the files and exits with the status.
 #include <string>
 
 namespace fea {

@@ -1,5 +1,5 @@
 #pragma once
-// The program entry shared by both programs: the start banner, the file-name
+// The program run shared by both programs: the start banner, the file-name
 // dialogue, the run sequence and the standard stop.
 #include <cstdint>
 #include <functional>
@@ -35,7 +35,7 @@ void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::stri
                  LineSink& screen, std::int32_t storageLimit, const std::string& listingPath = std::string(),
                  const SolverSettings& solver = SolverSettings());
 
-// The program entry: dialogue, analysis, stop. Returns the exit status.
+// The whole program run: dialogue, analysis, stop. Returns the exit status.
 int RunProgram(const ProgramProfile& profile, const std::vector<std::string>& arguments, std::istream& keyboard,
                  std::ostream& out, std::ostream& err, std::int32_t storageLimit,
                  const SolverSettings& solver = SolverSettings());

@@ -13,10 +13,10 @@
 namespace fea {
 
 // The sparse back-end (a module that cannot be loaded stops the run; the
-// settings and the program entry refuse the choice before that).
+// settings and ProgramMain refuse the choice before that).
 std::unique_ptr<SolverBackend> MakeSparseSolverBackend(const SolverSettings& settings);
 
-// The ranks of the run, started by the program entry before anything else.
+// The ranks of the run, started by ProgramMain before anything else.
 // Under an MPI launcher, or with the sparse solver chosen, it loads the
 // sparse solver module (analysis_sparse.so, beside the program) and starts
 // MPI; every rank but the first then only serves the collective calls of
