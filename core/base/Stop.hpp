@@ -1,6 +1,7 @@
 #pragma once
 // The standard stop. A routine that ends the run throws ProgramStop; the
-// RunProgram writes the message, closes the files and exits with the status.
+// program run (RunProgram) writes the message, closes the files and exits
+// with the status.
 #include <string>
 
 namespace fea {
