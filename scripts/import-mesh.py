@@ -1,7 +1,7 @@
-#!/usr/bin/python3
-"""Turns a mesh into a model file.
+#!/usr/bin/env python3
+"""Turns a mesh into a model file (Python 3.11 or later).
 
-    python3 scripts/import-mesh.py MESH --study STUDY.toml -o MODEL.dat
+    scripts/import-mesh.py MESH --study STUDY.toml -o MODEL.dat
 
 MESH is a Gmsh mesh (.msh, formats 2 and 4), an Abaqus-style deck (.inp)
 or a Gmsh geometry (.geo, meshed here by the gmsh program). The study file
@@ -22,20 +22,26 @@ import os
 import subprocess
 import sys
 import tempfile
-import tomllib
 
-import meshio
-import numpy as np
-from scipy.sparse import coo_matrix
-from scipy.sparse.csgraph import reverse_cuthill_mckee
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from interpreter import need_modules, need_program  # noqa: E402
+
+# Under the python3 on PATH when it has them, else under the system's.
+need_modules("tomllib", "meshio", "numpy", "scipy")
+import tomllib  # noqa: E402
+
+import meshio  # noqa: E402
+import numpy as np  # noqa: E402
+from scipy.sparse import coo_matrix  # noqa: E402
+from scipy.sparse.csgraph import reverse_cuthill_mckee  # noqa: E402
 
 
-class ImportError_(Exception):
+class MeshImportError(Exception):
     pass
 
 
 def refuse(message):
-    raise ImportError_(message)
+    raise MeshImportError(message)
 
 
 # Element types of the families, by study name.
@@ -443,6 +449,8 @@ def main(argv=None):
     parser.add_argument("--study", required=True, help="study file (TOML): parts, materials, supports, loads")
     parser.add_argument("-o", "--output", required=True, help="model file to write")
     args = parser.parse_args(argv)
+    if args.mesh.endswith(".geo"):
+        need_program("gmsh")
     try:
         with open(args.study, "rb") as f:
             study = tomllib.load(f)
@@ -459,7 +467,7 @@ def main(argv=None):
         if model.dimension == 3:
             model.restrain_drilling()
         nodes, elements, words_mesher, words_rcm = write_model(model, args.output)
-    except ImportError_ as error:
+    except MeshImportError as error:
         print(f"import-mesh: {error}", file=sys.stderr)
         return 1
     except (OSError, tomllib.TOMLDecodeError, KeyError, ValueError) as error:

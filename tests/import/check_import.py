@@ -1,3 +1,4 @@
+#!/usr/bin/env python3
 """Meshes each geometry of this directory with gmsh, imports it with the
 study beside it, analyses it with the real program and checks the answer
 against a closed form; then imports every element type from Gmsh (formats 2
@@ -14,13 +15,16 @@ import re
 import subprocess
 import sys
 
-import meshio
-import numpy as np
-from vtkmodules.vtkIOXML import vtkXMLUnstructuredGridReader
-
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path[:0] = [HERE, os.path.join(HERE, "..", "..", "scripts")]
 from checks import check, finish  # noqa: E402
+from interpreter import need_modules, need_program  # noqa: E402
+
+need_modules("meshio", "numpy", "vtkmodules")
+need_program("gmsh")
+import meshio  # noqa: E402
+import numpy as np  # noqa: E402
+from vtkmodules.vtkIOXML import vtkXMLUnstructuredGridReader  # noqa: E402
 
 
 def close(value, expected, relative, what):

@@ -1,3 +1,4 @@
+#!/usr/bin/env python3
 """The run command end to end, with the programs of the build: a Gmsh
 geometry and its study file imported, run in double precision with the
 working area it asks for, the files named and the summary shown (checked

@@ -22,12 +22,12 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-try:
-    from vtkmodules.vtkFiltersVerdict import vtkMeshQuality
-    from vtkmodules.vtkIOXML import vtkXMLUnstructuredGridReader
-except ImportError as error:  # pragma: no cover - reported as the failure
-    sys.exit(f"the VTK Python modules are missing ({error}); install python3-vtk9 "
-             "(bash scripts/ensure-packages.sh python3 python3-vtk9)")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from interpreter import need_modules  # noqa: E402
+
+need_modules("vtkmodules")
+from vtkmodules.vtkFiltersVerdict import vtkMeshQuality  # noqa: E402
+from vtkmodules.vtkIOXML import vtkXMLUnstructuredGridReader  # noqa: E402
 
 RELATIVE = 6.0e-4  # four significant digits in the listing, and a little more
 failures = []
