@@ -1,7 +1,8 @@
-// The number forms, per value: the forms of the program against the forms
-// as first built (tests/support/ReferenceNumberFormat.hpp), on the same
-// values and fields. Both give the same text for every value (the number
-// form tests check it); only the time differs.
+// The number forms, per value: the forms of the program against the
+// reference forms of the tests (tests/support/ReferenceNumberFormat.hpp,
+// exact decimal expansions in big integers), on the same values and
+// fields. Both give the same text for every value (the number form tests
+// check it); only the time differs.
 //
 // The values: 4 096 single-precision values of the kinds a listing prints,
 // magnitudes from 1e-8 to 1e6 with both signs and a few exact zeros, in a

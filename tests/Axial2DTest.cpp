@@ -17,7 +17,7 @@ namespace {
 using test::ElementBench;
 
 // A two-node member from (0, 0) to (dx, dy) as element 7, material 2, property set 3.
-void Member(ElementBench& bench, int type, float dx, float dy) {
+void Member(ElementBench& bench, int type, Real dx, Real dy) {
   bench.node(1, 0.0f, 0.0f);
   bench.node(2, dx, dy);
   bench.identity(7, type, 2, 3, 2);
@@ -30,8 +30,8 @@ struct StiffnessCase {
   const char* name;
   int type;
   int ndf;
-  float dx, dy;
-  float E, areaOrRate;
+  Real dx, dy;
+  Real E, areaOrRate;
   double kAx;  // expected axial stiffness
   double cx, cy;
 };
@@ -90,7 +90,7 @@ TEST(Axial2DResidual, IsMinusStiffnessTimesDisplacements) {
       bench.identity(1, type, 1, 1, 2);
       bench.material(500.0f, 0.3f, 0.0f, 0.0f);
       bench.P(1) = 2.0f;
-      const float u[2][3] = {{0.01f, -0.02f, 0.5f}, {0.03f, 0.015f, -0.7f}};
+      const Real u[2][3] = {{0.01f, -0.02f, 0.5f}, {0.03f, 0.015f, -0.7f}};
       for (int a = 1; a <= 2; ++a) {
         for (int i = 1; i <= ndf; ++i) bench.U(i, a) = u[a - 1][i - 1];
       }
@@ -126,7 +126,7 @@ TEST(Axial2DResidual, TrussPullsItsEndsTogetherWhenStretched) {
 TEST(Axial2DThermal, FreeExpansionGivesNoStressAndRestrainedExpansionPushesTheEndsOut) {
   // Vertical truss of length 4, ALPHA T = 1/32 (exact in binary): free
   // expansion 0.125.
-  const float E = 2000.0f, A = 0.25f, ALPHA = 1.0f / 1024.0f, T = 32.0f;
+  const Real E = 2000.0f, A = 0.25f, ALPHA = 1.0f / 1024.0f, T = 32.0f;
   ElementBench bench(2, 2, 2);
   AxialElement2D element(bench.shared);
   Member(bench, 10, 0.0f, 4.0f);
@@ -137,7 +137,7 @@ TEST(Axial2DThermal, FreeExpansionGivesNoStressAndRestrainedExpansionPushesTheEn
 
   // Both ends fixed: compression E A ALPHA T pushes node 1 down and node 2 up.
   bench.call(element, FormResidual);
-  const float push = E * A * ALPHA * T;
+  const Real push = E * A * ALPHA * T;
   EXPECT_FLOAT_EQ(bench.F(1), 0.0f);
   EXPECT_FLOAT_EQ(bench.F(2), -push);
   EXPECT_FLOAT_EQ(bench.F(3), 0.0f);

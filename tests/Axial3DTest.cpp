@@ -15,7 +15,7 @@ using test::ElementBench;
 
 // Element 7 (material 2, property set 3) of the given type from (0,0,0) to
 // (x2, y2, z2); truss data E = 200, A = 3, or a spring rate of 3.
-void Member(ElementBench& b, int type, float x2, float y2, float z2) {
+void Member(ElementBench& b, int type, Real x2, Real y2, Real z2) {
   b.identity(7, type, 2, 3, 2);
   b.node(1, 0.0f, 0.0f, 0.0f);
   b.node(2, x2, y2, z2);
@@ -32,7 +32,7 @@ struct AxisCase {
   int type;
   int ndf;
   int axis;    // global axis of the member, 1..3
-  float kAx;   // expected axial stiffness
+  Real kAx;   // expected axial stiffness
 };
 
 TEST(Axial3DStiffness, MemberAlongAGlobalAxisCouplesOnlyThatAxis) {
@@ -51,7 +51,7 @@ TEST(Axial3DStiffness, MemberAlongAGlobalAxisCouplesOnlyThatAxis) {
     const int p = c.axis, q = c.ndf + c.axis;
     for (int i = 1; i <= b.args.nst; ++i) {
       for (int j = 1; j <= b.args.nst; ++j) {
-        float expected = 0.0f;
+        Real expected = 0.0f;
         if ((i == p || i == q) && (j == p || j == q)) expected = i == j ? c.kAx : -c.kAx;
         EXPECT_FLOAT_EQ(b.K(i, j), expected) << "entry (" << i << ", " << j << ")";
       }
@@ -89,11 +89,11 @@ TEST(Axial3DStiffness, InclinedTrussIsAxialStiffnessTimesDirectionCosines) {
 struct ForceCase {
   const char* what;
   int type;
-  float stretch;   // u2 - u1 along the axis
-  float T1, T2;    // nodal temperatures
-  float alpha;
-  float eps0;
-  float force;     // expected axial force (tension positive)
+  Real stretch;   // u2 - u1 along the axis
+  Real T1, T2;    // nodal temperatures
+  Real alpha;
+  Real eps0;
+  Real force;     // expected axial force (tension positive)
 };
 
 TEST(Axial3DResidual, AxialForceActsAlongTheAxisWithOppositeSignsAtTheEnds) {
@@ -120,7 +120,7 @@ TEST(Axial3DResidual, AxialForceActsAlongTheAxisWithOppositeSignsAtTheEnds) {
     b.U(3, 2) = 0.8f * c.stretch;
     AxialElement3D element(b.shared);
     b.call(element, FormResidual);
-    const float v[3] = {0.0f, 0.6f, 0.8f};
+    const Real v[3] = {0.0f, 0.6f, 0.8f};
     for (int i = 1; i <= 3; ++i) {
       EXPECT_NEAR(b.F(Dof(b, 1, i)), v[i - 1] * c.force, 1e-4f) << "node 1, dof " << i;
       EXPECT_NEAR(b.F(Dof(b, 2, i)), -v[i - 1] * c.force, 1e-4f) << "node 2, dof " << i;

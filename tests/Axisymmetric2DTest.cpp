@@ -20,18 +20,18 @@ using test::ElementBench;
 
 // E = 1500 and nu = 0.25 give round material constants:
 // plane stress p1 = 1600, p2 = 400; plane strain d1 = 1800, d2 = 600; G = 600.
-constexpr float kE = 1500.0f;
-constexpr float kNu = 0.25f;
+constexpr Real kE = 1500.0f;
+constexpr Real kNu = 0.25f;
 
 struct Node {
-  float x, y;
+  Real x, y;
 };
 
 using Field = std::function<void(double x, double y, double& u, double& v)>;
 
 // Local nodes run counter-clockwise: node 1 at the (+, +) corner, node 2 at (-, +), ...
 std::vector<Node> UnitSquare() { return {{1, 1}, {0, 1}, {0, 0}, {1, 0}}; }
-std::vector<Node> Rectangle(float x1, float x2, float y1, float y2) { return {{x2, y2}, {x1, y2}, {x1, y1}, {x2, y1}}; }
+std::vector<Node> Rectangle(Real x1, Real x2, Real y1, Real y2) { return {{x2, y2}, {x1, y2}, {x1, y1}, {x2, y1}}; }
 std::vector<Node> Distorted() { return {{2.2f, 1.9f}, {0.1f, 1.4f}, {0.3f, 0.2f}, {1.8f, 0.1f}}; }
 std::vector<Node> Triangle() { return {{2.0f, 0.5f}, {0.5f, 1.5f}, {1.0f, 0.2f}}; }
 
@@ -56,8 +56,8 @@ struct Element {
     for (int a = 1; a <= nel(); ++a) {
       double u = 0.0, v = 0.0;
       field(bench.X(1, a), bench.X(2, a), u, v);
-      bench.U(1, a) = static_cast<float>(u);
-      bench.U(2, a) = static_cast<float>(v);
+      bench.U(1, a) = static_cast<Real>(u);
+      bench.U(2, a) = static_cast<Real>(v);
     }
   }
   void Run(ElementOperation op) { bench.call(routine, op); }
@@ -79,8 +79,8 @@ struct Element {
       e += f[static_cast<std::size_t>(i - 1)] * bench.U((i - 1) % 2 + 1, (i - 1) / 2 + 1);
     return e;
   }
-  float MaxAbsK() {
-    float m = 0.0f;
+  Real MaxAbsK() {
+    Real m = 0.0f;
     for (int i = 1; i <= bench.args.nst; ++i) {
       for (int j = 1; j <= bench.args.nst; ++j) m = std::max(m, std::fabs(bench.K(i, j)));
     }
@@ -174,7 +174,7 @@ std::vector<std::vector<double>> Material(int type) {
 
 TEST(Axisymmetric2DStrainMatrix, CounterClockwiseUnitSquareHasQuarterDeterminant) {
   Element e(5, UnitSquare());
-  const float points[][2] = {
+  const Real points[][2] = {
       {0.0f, 0.0f}, {-0.577350269f, 0.577350269f}, {0.774596691f, -0.774596691f}, {1.0f, -1.0f}, {-0.3f, 0.8f}};
   for (const auto& p : points) {
     e.routine.QuadStrainMatrix(e.bench.args.elementCoordinates, p[0], p[1], 7, 5, 4);
@@ -182,7 +182,7 @@ TEST(Axisymmetric2DStrainMatrix, CounterClockwiseUnitSquareHasQuarterDeterminant
     EXPECT_FLOAT_EQ(e.routine.N(1) + e.routine.N(2) + e.routine.N(3) + e.routine.N(4), 1.0f);
   }
   // Each shape function is 1 at its own corner: node 1 (1, 1), 2 (-1, 1), 3 (-1, -1), 4 (1, -1).
-  const float corners[][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+  const Real corners[][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
   for (int a = 1; a <= 4; ++a) {
     e.routine.QuadStrainMatrix(e.bench.args.elementCoordinates, corners[a - 1][0], corners[a - 1][1], 7, 5, 4);
     for (int b = 1; b <= 4; ++b) EXPECT_EQ(e.routine.N(b), a == b ? 1.0f : 0.0f) << a << " " << b;
@@ -206,7 +206,7 @@ TEST(Axisymmetric2DStrainMatrix, ReproducesLinearFieldsExactly) {
       {"axisymmetric quad", 3, Distorted(), 0.0, 0.02, 0.0, 0.4, -0.01, 0.03},
       {"axisymmetric triangle", 3, Triangle(), 0.0, -0.03, 0.0, -0.5, 0.02, 0.01},
   };
-  const float points[][2] = {{0.0f, 0.0f}, {0.57735f, -0.57735f}, {-0.77459f, 0.33998f}, {0.9f, 0.9f}};
+  const Real points[][2] = {{0.0f, 0.0f}, {0.57735f, -0.57735f}, {-0.77459f, 0.33998f}, {0.9f, 0.9f}};
   for (const Case& c : cases) {
     Element e(c.type, c.nodes);
     e.Displace([&](double x, double y, double& u, double& v) {
@@ -312,7 +312,7 @@ TEST(Axisymmetric2DStrainMatrix, ClockwiseElementStopsEveryOperation) {
 TEST(Axisymmetric2DStiffness, UnitSquareEntriesByHand) {
   struct Case {
     int type;
-    float k11, k21;
+    Real k11, k21;
   };
   for (const Case& c : {Case{5, (1600.0f + 600.0f) / 3.0f, (400.0f + 600.0f) / 4.0f},
                         Case{4, (1800.0f + 600.0f) / 3.0f, (600.0f + 600.0f) / 4.0f}}) {
@@ -382,8 +382,8 @@ TEST(Axisymmetric2DStiffness, ConstantStrainEnergy) {
   struct Case {
     int type;
     std::vector<Node> nodes;
-    float thickness;
-    float order;
+    Real thickness;
+    Real order;
   };
   const Case cases[] = {
       {5, Distorted(), 0.0f, 2.0f}, {5, Triangle(), 0.7f, 3.0f},  {4, Distorted(), 0.7f, 4.0f},
@@ -418,7 +418,7 @@ TEST(Axisymmetric2DStiffness, ConstantStrainEnergy) {
 // across the radius. Each rule gives its own value; the order comes from PropertyRow(2).
 TEST(Axisymmetric2DStiffness, IntegrationOrderFromPropertyRowTwo) {
   struct Case {
-    float order;
+    Real order;
     int points;
   };
   for (const Case& c : {Case{2.0f, 2}, Case{3.0f, 3}, Case{4.0f, 4}, Case{0.0f, 3}, Case{7.0f, 3}}) {
@@ -440,11 +440,11 @@ TEST(Axisymmetric2DStiffness, IntegrationOrderFromPropertyRowTwo) {
 TEST(Axisymmetric2DStiffness, ThicknessScalesStiffnessResidualAndFaceLoads) {
   struct Case {
     int type;
-    float thickness;
-    float factor;  // relative to type 5 with thickness 1.0
+    Real thickness;
+    Real factor;  // relative to type 5 with thickness 1.0
   };
   const Case cases[] = {{5, 1.0f, 1.0f}, {5, 0.0f, 1.0f}, {5, 2.0f, 2.0f}, {5, 0.5f, 0.5f}};
-  auto build = [](int type, float thickness) {
+  auto build = [](int type, Real thickness) {
     auto e = std::make_unique<Element>(type, Distorted());
     e->bench.P(1) = thickness;
     e->bench.E(3) = 2.0f;
@@ -461,12 +461,12 @@ TEST(Axisymmetric2DStiffness, ThicknessScalesStiffnessResidualAndFaceLoads) {
   };
   auto reference = build(5, 1.0f);
   reference->Run(FormStiffness);
-  std::vector<float> K0(64);
+  std::vector<Real> K0(64);
   for (int j = 1; j <= 8; ++j) {
     for (int i = 1; i <= 8; ++i) K0[static_cast<std::size_t>((j - 1) * 8 + i - 1)] = reference->bench.K(i, j);
   }
   reference->Run(FormResidual);
-  std::vector<float> F0(8);
+  std::vector<Real> F0(8);
   for (int i = 1; i <= 8; ++i) F0[static_cast<std::size_t>(i - 1)] = reference->bench.F(i);
 
   for (const Case& c : cases) {
@@ -550,7 +550,7 @@ TEST(Axisymmetric2DStiffness, ThreeDofsPerNodeSkipTheThirdDof) {
 // the same rule: PropertyRow(2) = PropertyRow(3) = 2.0 or 3.0.
 TEST(Axisymmetric2DResidual, MinusInternalForcesConsistentWithStiffness) {
   for (const int type : {3, 4, 5}) {
-    for (const float order : {2.0f, 3.0f}) {
+    for (const Real order : {2.0f, 3.0f}) {
       for (const auto& nodes : {Distorted(), Triangle()}) {
         Element e(type, nodes);
         e.bench.P(2) = order;
@@ -577,7 +577,7 @@ TEST(Axisymmetric2DResidual, MinusInternalForcesConsistentWithStiffness) {
 // value (4.0 included) 3 x 3. Same hoop-only field as the stiffness order test.
 TEST(Axisymmetric2DResidual, IntegrationOrderFromPropertyRowThree) {
   struct Case {
-    float order;
+    Real order;
     int points;
   };
   for (const Case& c : {Case{2.0f, 2}, Case{3.0f, 3}, Case{4.0f, 3}, Case{0.0f, 3}}) {
@@ -603,7 +603,7 @@ TEST(Axisymmetric2DResidual, GravityInDirectionsOneAndTwo) {
   struct Case {
     int type;
     int direction;
-    float thickness;
+    Real thickness;
     int ndf;
   };
   const Case cases[] = {{5, 2, 2.0f, 2}, {5, 1, 0.0f, 2}, {4, 2, 3.0f, 2}, {3, 2, 0.0f, 2}, {3, 1, 0.0f, 3},
@@ -654,7 +654,7 @@ void ExpectLoads(Element& e, const std::vector<NodalLoad>& loads, const std::str
 TEST(Axisymmetric2DResidual, FaceLoadsOfPlaneKinds) {
   struct Case {
     int type;
-    float thickness;
+    Real thickness;
     int face;
     std::vector<NodalLoad> loads;  // q = 3
   };
@@ -848,9 +848,9 @@ TEST(Axisymmetric2DReport, OutOfPlaneResultsOfEachKind) {
   const double alpha = 1e-4, E = kE, nu = kNu;
   for (const Case& c : cases) {
     Element e(c.type, c.nodes);
-    e.bench.E(4) = static_cast<float>(alpha);
+    e.bench.E(4) = static_cast<Real>(alpha);
     e.bench.P(4) = 1.0f;
-    for (int a = 1; a <= 4; ++a) e.bench.T(a) = static_cast<float>(c.T);
+    for (int a = 1; a <= 4; ++a) e.bench.T(a) = static_cast<Real>(c.T);
     e.Displace([&](double x, double y, double& u, double& v) {
       u = c.a1 * x + c.a2 * y;
       v = c.b1 * x + c.b2 * y;
@@ -903,7 +903,7 @@ TEST(Axisymmetric2DReport, PointsAndTheirOrder) {
   const double g2 = 1.0 / std::sqrt(3.0), g3 = std::sqrt(0.6);
   auto y = [](double eta) { return (1.0 + eta) / 2.0; };
   struct Case {
-    float order, all;
+    Real order, all;
     std::vector<double> exx;
   };
   const Case cases[] = {
@@ -946,7 +946,7 @@ TEST(Axisymmetric2DReport, TemperatureIsTheMeanOfTheElementsNodes) {
   for (const Case& c : cases) {
     Element e(5, c.nodes);
     e.bench.E(4) = 0.01f;
-    const float temperatures[] = {10.0f, 20.0f, 30.0f, c.nodes.size() == 3 ? 1000.0f : 40.0f};
+    const Real temperatures[] = {10.0f, 20.0f, 30.0f, c.nodes.size() == 3 ? 1000.0f : 40.0f};
     for (int a = 1; a <= 4; ++a) e.bench.T(a) = temperatures[a - 1];
     e.Run(ReportStresses);
     const auto points = Results(e.bench.listing);
@@ -1060,7 +1060,7 @@ TEST(Axisymmetric2DThickCylinder, ApproachesTheLameSolution) {
   const int elements = 24;
   const double a = 1.0, b = 3.0, height = 0.1, p = 10.0;
   const double A = p * a * a / (b * b - a * a), Bl = A * b * b;
-  auto radius = [&](int i) { return static_cast<float>(a + (b - a) * i / elements); };
+  auto radius = [&](int i) { return static_cast<Real>(a + (b - a) * i / elements); };
   auto lameU = [&](double r) {
     return (1.0 + kNu) * p * a * a / (kE * (b * b - a * a)) * ((1.0 - 2.0 * kNu) * r + b * b / r);
   };
@@ -1069,7 +1069,7 @@ TEST(Axisymmetric2DThickCylinder, ApproachesTheLameSolution) {
   const std::size_t n = 2 * static_cast<std::size_t>(elements + 1);
   std::vector<std::vector<double>> K(n, std::vector<double>(n, 0.0));
   std::vector<double> f(n, 0.0);
-  auto elementNodes = [&](int k) { return Rectangle(radius(k), radius(k + 1), 0.0f, static_cast<float>(height)); };
+  auto elementNodes = [&](int k) { return Rectangle(radius(k), radius(k + 1), 0.0f, static_cast<Real>(height)); };
   // local nodes 1 top right, 2 top left, 3 bottom left, 4 bottom right
   auto globalOf = [&](int k, int local) -> std::size_t {
     const int top = elements + 1;
@@ -1088,7 +1088,7 @@ TEST(Axisymmetric2DThickCylinder, ApproachesTheLameSolution) {
   for (int k = 0; k < elements; ++k) {
     e.Place(elementNodes(k));
     e.bench.args.elementLoadFlag = k == 0 ? 1 : 0;
-    e.bench.faceLoad(2) = k == 0 ? static_cast<float>(p) : 0.0f;  // the inner face, r = a
+    e.bench.faceLoad(2) = k == 0 ? static_cast<Real>(p) : 0.0f;  // the inner face, r = a
     e.Run(FormStiffness);
     for (int i = 1; i <= 4; ++i) {
       for (int j = 1; j <= 4; ++j) K[globalOf(k, i)][globalOf(k, j)] += e.bench.K(2 * i - 1, 2 * j - 1);
@@ -1109,7 +1109,7 @@ TEST(Axisymmetric2DThickCylinder, ApproachesTheLameSolution) {
     e.Place(elementNodes(k));
     e.bench.args.elementLoadFlag = 0;
     for (int local = 1; local <= 4; ++local) {
-      e.bench.U(1, local) = static_cast<float>(u[globalOf(k, local)]);
+      e.bench.U(1, local) = static_cast<Real>(u[globalOf(k, local)]);
       e.bench.U(2, local) = 0.0f;
     }
     e.bench.listing.records.clear();

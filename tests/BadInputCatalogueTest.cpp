@@ -321,8 +321,10 @@ std::vector<BadInput> NonNumericCases() {
        AtLine(5) + "NODE data: found \"1.0.0\", expected a real number", "", {}},
       {"exponent_without_digits", 3, Edit(t, "2 1.0 0.0 0.0", "2 1.0E 0.0 0.0"), 1, Channel::Error,
        "found \"1.0E\", expected a real number", "", {}},
+#if !defined(FEA_DOUBLE_PRECISION)  // a double holds 1.0E39
       {"coordinate_beyond_single_precision", 3, Edit(t, "2 1.0 0.0 0.0", "2 1.0E39 0.0 0.0"), 1, Channel::Error,
        "found \"1.0E39\", expected a real number", "", {}},
+#endif
       {"real_in_an_element_node", 3, Edit(t, "2 3 2 0 0 0 0 0 0 1 1 10", "2 3 2.5 0 0 0 0 0 0 1 1 10"), 1, Channel::Error,
        "ELEM data: found \"2.5\", expected an integer", "", {}},
       {"word_as_element_type", 3, Edit(t, "2 3 2 0 0 0 0 0 0 1 1 10", "2 3 2 0 0 0 0 0 0 1 1 truss"), 1, Channel::Error,
@@ -477,10 +479,12 @@ std::vector<BadInput> ControlLineCases() {
        counts("2147483647 2147483647 2147483647 2147483647 3 2147483647 2147483647 2147483647 2147483647"), 1, Channel::Error,
        "more words than a 32-bit position can address", "", {}},
       // counts that a 32-bit position can address but the working area cannot hold
+#if !defined(FEA_DOUBLE_PRECISION)  // the words of single precision
       {"nodes_beyond_the_working_area", 3, counts("2000000 2 1 1 3 3 2 0 0"), 1, Channel::Output, kGeneralStop,
        "MEMORY REQD:26000113    MEMORY AVAIL:   16000", {"     ** ERROR ** INSUFFICIENT MEMORY", "     REQUIRED= 26000113", "     AVAILABLE=    16000"}},
       {"element_matrix_beyond_the_working_area", 3, counts("3 2 1 1 3 3 2 200 0"), 1, Channel::Output, kGeneralStop,
        "MEMORY REQD:   43352    MEMORY AVAIL:   16000", {"     ** ERROR ** INSUFFICIENT MEMORY", "     REQUIRED=    43352", "     AVAILABLE=    16000"}},
+#endif
       // a control line with too few values continues on the next line and meets a command word
       {"too_few_counts_before_a_command", 3, counts("3 2 1 1 3 3 2 0"), 1, Channel::Error,
        AtLine(3) + "the control line (nine counts): found \"NODE\", expected an integer", "", {}},

@@ -21,13 +21,13 @@ using test::ElementBench;
 constexpr double kPi = 3.14159265358979323846;
 
 // A beam from (x1, y1) to (x2, y2) as element 1, material 1, property set 1, type 20.
-void Member(ElementBench& bench, float x1, float y1, float x2, float y2, int number = 1) {
+void Member(ElementBench& bench, Real x1, Real y1, Real x2, Real y2, int number = 1) {
   bench.node(1, x1, y1);
   bench.node(2, x2, y2);
   bench.identity(number, 20, 1, 1, 2);
 }
 
-void Section(ElementBench& bench, float E, float A, float I) {
+void Section(ElementBench& bench, Real E, Real A, Real I) {
   bench.material(E, 0.3f, 0.0f, 0.0f);
   bench.P(1) = A;
   bench.P(2) = I;
@@ -67,7 +67,7 @@ Matrix6 TextbookStiffness(double E, double A, double I, double L, double cx, dou
 }
 
 TEST(Beam2DStiffness, BeamAlongXHasTheNamedCoefficients) {
-  const float E = 1000.0f, A = 0.5f, I = 0.02f, L = 2.0f;
+  const Real E = 1000.0f, A = 0.5f, I = 0.02f, L = 2.0f;
   ElementBench bench(3, 2, 2);
   BeamElement2D element(bench.shared);
   Member(bench, 1.0f, 1.0f, 3.0f, 1.0f);
@@ -87,7 +87,7 @@ TEST(Beam2DStiffness, BeamAlongXHasTheNamedCoefficients) {
 TEST(Beam2DStiffness, EqualsTheRotatedMemberMatrixInEveryDirection) {
   struct Case {
     double degrees;
-    float E, A, I, L;
+    Real E, A, I, L;
   };
   const Case cases[] = {
       {0.0, 1000.0f, 0.5f, 0.02f, 2.0f},  {90.0, 2.0e5f, 1.0f, 0.1f, 3.0f},   {30.0, 1000.0f, 2.0f, 0.5f, 1.5f},
@@ -98,7 +98,7 @@ TEST(Beam2DStiffness, EqualsTheRotatedMemberMatrixInEveryDirection) {
     const double cx = std::cos(c.degrees * kPi / 180.0), cy = std::sin(c.degrees * kPi / 180.0);
     ElementBench bench(3, 2, 2);
     BeamElement2D element(bench.shared);
-    Member(bench, 0.5f, -0.5f, 0.5f + float(c.L * cx), -0.5f + float(c.L * cy));
+    Member(bench, 0.5f, -0.5f, 0.5f + Real(c.L * cx), -0.5f + Real(c.L * cy));
     Section(bench, c.E, c.A, c.I);
     bench.call(element, FormStiffness);
     const Matrix6 K = TextbookStiffness(c.E, c.A, c.I, c.L, cx, cy);
@@ -120,7 +120,7 @@ TEST(Beam2DResidual, IsMinusStiffnessTimesDisplacements) {
   BeamElement2D element(bench.shared);
   Member(bench, 1.0f, 2.0f, 2.2f, 3.6f);
   Section(bench, 1000.0f, 0.4f, 0.03f);
-  const float u[6] = {0.01f, -0.02f, 0.005f, 0.03f, 0.012f, -0.008f};
+  const Real u[6] = {0.01f, -0.02f, 0.005f, 0.03f, 0.012f, -0.008f};
   for (int i = 1; i <= 6; ++i) bench.U((i - 1) % 3 + 1, (i - 1) / 3 + 1) = u[i - 1];
   bench.call(element, FormStiffness);
   double Ku[6] = {};
@@ -133,8 +133,8 @@ TEST(Beam2DResidual, IsMinusStiffnessTimesDisplacements) {
 
 struct LoadCase {
   const char* name;
-  float x2, y2;  // node 1 at the origin
-  float q1, q2;  // ElementFaceLoads 1 and 2
+  Real x2, y2;  // node 1 at the origin
+  Real q1, q2;  // ElementFaceLoads 1 and 2
   int flag;      // ElementLoadFlag
   double expected[6];
 };
@@ -167,10 +167,10 @@ TEST(Beam2DMemberLoads, EquivalentNodalLoadsOfUniformLoads) {
 TEST(Beam2DMemberLoads, InclinedTransverseLoadActsAcrossTheMember) {
   // At 30 degrees the local -y direction is (sin 30, -cos 30).
   const double s = 0.5, c = std::sqrt(3.0) / 2.0;
-  const float q = 3.0f, L = 4.0f;
+  const Real q = 3.0f, L = 4.0f;
   ElementBench bench(3, 2, 2);
   BeamElement2D element(bench.shared);
-  Member(bench, 0.0f, 0.0f, float(L * c), float(L * s));
+  Member(bench, 0.0f, 0.0f, Real(L * c), Real(L * s));
   Section(bench, 1000.0f, 0.5f, 0.02f);
   bench.args.elementLoadFlag = 1;
   bench.faceLoad(1) = q;
@@ -182,7 +182,7 @@ TEST(Beam2DMemberLoads, InclinedTransverseLoadActsAcrossTheMember) {
 
 struct GravityCase {
   const char* name;
-  float x2, y2;
+  Real x2, y2;
   int gd;
   double expected[6];  // in units of W / 2 for forces and W L / 12 for moments
 };
@@ -328,7 +328,7 @@ std::vector<double> Solve(std::vector<std::vector<double>> K, std::vector<double
 struct Frame {
   int elements;
   double length, degrees;
-  float E, A, I;
+  Real E, A, I;
   bool fixBothEnds;
 
   int nodes() const { return elements + 1; }
@@ -337,8 +337,8 @@ struct Frame {
 
   void Place(ElementBench& bench, int e) const {
     const double l = length / elements;
-    bench.node(1, float((e - 1) * l * cx()), float((e - 1) * l * cy()));
-    bench.node(2, float(e * l * cx()), float(e * l * cy()));
+    bench.node(1, Real((e - 1) * l * cx()), Real((e - 1) * l * cy()));
+    bench.node(2, Real(e * l * cx()), Real(e * l * cy()));
     bench.identity(e, 20, 1, 1, 2);
     bench.material(E, 0.3f, 0.0f, 0.0f);
     bench.P(1) = A;
@@ -347,7 +347,7 @@ struct Frame {
 
   // Nodal displacements (3 per node) under the nodal loads and the element
   // residuals at zero displacement (member loads when load1 is set).
-  std::vector<double> Displacements(const std::vector<double>& nodalLoads, float load1 = 0.0f) const {
+  std::vector<double> Displacements(const std::vector<double>& nodalLoads, Real load1 = 0.0f) const {
     const int n = 3 * nodes();
     std::vector<std::vector<double>> K(static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(n)));
     std::vector<double> f = nodalLoads;
@@ -413,7 +413,7 @@ TEST(Beam2DFrames, CantileverUnderATipLoadDeflectsByPL3Over3EI) {
     BeamElement2D element(bench.shared);
     frame.Place(bench, 1);
     for (int a = 1; a <= 2; ++a) {
-      for (int i = 1; i <= 3; ++i) bench.U(i, a) = float(u[std::size_t(3 * (a - 1) + i - 1)]);
+      for (int i = 1; i <= 3; ++i) bench.U(i, a) = Real(u[std::size_t(3 * (a - 1) + i - 1)]);
     }
     bench.call(element, FormResidual);
     EXPECT_NEAR(bench.F(1), -P * frame.cy(), 1e-3 * P);
@@ -427,7 +427,7 @@ TEST(Beam2DFrames, FixedFixedBeamUnderUniformLoadMatchesTheClosedForm) {
   // midspan deflection q L^4 / (384 E I), no midspan rotation; reactions
   // q L / 2 and end moments q L^2 / 12.
   const Frame frame{2, 4.0, 0.0, 1000.0f, 0.5f, 0.05f, true};
-  const float q = 3.0f;
+  const Real q = 3.0f;
   const std::vector<double> u = frame.Displacements(std::vector<double>(9, 0.0), q);
   const double L = frame.length, EI = double(frame.E) * frame.I;
   EXPECT_NEAR(u[4], -q * L * L * L * L / (384 * EI), 1e-4 * q * L * L * L * L / (384 * EI));
@@ -439,7 +439,7 @@ TEST(Beam2DFrames, FixedFixedBeamUnderUniformLoadMatchesTheClosedForm) {
   frame.Place(bench, 1);
   bench.args.elementLoadFlag = 1;
   bench.faceLoad(1) = q;
-  for (int i = 1; i <= 3; ++i) bench.U(i, 2) = float(u[std::size_t(3 + i - 1)]);
+  for (int i = 1; i <= 3; ++i) bench.U(i, 2) = Real(u[std::size_t(3 + i - 1)]);
   bench.call(element, FormResidual);
   EXPECT_NEAR(bench.F(2), -q * L / 2, 1e-3);
   EXPECT_NEAR(bench.F(3), -q * L * L / 12, 1e-3);
@@ -464,7 +464,7 @@ TEST(Beam2DOperations, CodesOtherThan3_4_6DoNothing) {
 struct ErrorCase {
   const char* name;
   int ndf, nen;
-  float x2, I;
+  Real x2, I;
   const char* screen;
 };
 

@@ -26,15 +26,15 @@ Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, 
 double Component(Vec a, int i) { return i == 0 ? a.x : (i == 1 ? a.y : a.z); }
 
 // Section and material of every beam here.
-constexpr float kE = 1000.0f, kNu = 0.25f, kA = 10.0f, kIz = 2.0f, kIy = 0.5f, kJ = 1.0f;
+constexpr Real kE = 1000.0f, kNu = 0.25f, kA = 10.0f, kIz = 2.0f, kIy = 0.5f, kJ = 1.0f;
 constexpr double kG = 1000.0 / (2.0 * 1.25);
 
 // Element 12 (material 1, property set 2, type 20) from a to b, reference point V.
 void Beam(ElementBench& b, Vec from, Vec to, Vec V) {
   b.identity(12, 20, 1, 2, 2);
-  b.node(1, static_cast<float>(from.x), static_cast<float>(from.y), static_cast<float>(from.z));
-  b.node(2, static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.z));
-  b.node(3, static_cast<float>(V.x), static_cast<float>(V.y), static_cast<float>(V.z), -9);
+  b.node(1, static_cast<Real>(from.x), static_cast<Real>(from.y), static_cast<Real>(from.z));
+  b.node(2, static_cast<Real>(to.x), static_cast<Real>(to.y), static_cast<Real>(to.z));
+  b.node(3, static_cast<Real>(V.x), static_cast<Real>(V.y), static_cast<Real>(V.z), -9);
   b.material(kE, kNu, 0.0f, 0.0f);
   b.P(1) = kA;
   b.P(2) = kIz;
@@ -191,7 +191,7 @@ TEST(Beam3DStiffness, RigidBodyMotionNeedsNoForceAndTheMatrixIsSymmetric) {
   }
   // The same motion as displacements gives no end forces.
   for (int n = 1; n <= 2; ++n) {
-    for (int i = 1; i <= 6; ++i) b.U(i, n) = static_cast<float>(r[6 * (n - 1) + i - 1]);
+    for (int i = 1; i <= 6; ++i) b.U(i, n) = static_cast<Real>(r[6 * (n - 1) + i - 1]);
   }
   b.call(element, FormResidual);
   for (int i = 1; i <= 12; ++i) EXPECT_NEAR(b.F(i), 0.0f, 2e-2) << "row " << i;
@@ -234,7 +234,7 @@ TEST(Beam3DResidual, ResidualIsMinusStiffnessTimesDisplacements) {
   GeneralBeam(b);
   BeamElement3D element(b.shared);
   b.call(element, FormStiffness);
-  const float U[12] = {0.01f, -0.02f, 0.015f, 0.003f, -0.004f, 0.002f, -0.012f, 0.008f, 0.02f, -0.001f, 0.005f, 0.003f};
+  const Real U[12] = {0.01f, -0.02f, 0.015f, 0.003f, -0.004f, 0.002f, -0.012f, 0.008f, 0.02f, -0.001f, 0.005f, 0.003f};
   double KU[12];
   for (int i = 1; i <= 12; ++i) {
     KU[i - 1] = 0.0;
@@ -254,7 +254,7 @@ TEST(Beam3DResidual, CantileverEndForcesBalanceTheTipLoad) {
   const std::vector<double> tip = TipDisplacements({1, 0, 0}, L, {0, 5, 0}, 1, {0, P, 0}, {0, 0, 0});
   BeamBench b;
   Beam(b, {0, 0, 0}, {L, 0, 0}, {0, 5, 0});
-  for (int i = 1; i <= 6; ++i) b.U(i, 2) = static_cast<float>(tip[i - 1]);
+  for (int i = 1; i <= 6; ++i) b.U(i, 2) = static_cast<Real>(tip[i - 1]);
   BeamElement3D element(b.shared);
   b.call(element, FormResidual);
   EXPECT_NEAR(b.F(2), P, 1e-3);
@@ -320,7 +320,7 @@ TEST(Beam3DResidual, MemberLoadsNeedTheLoadFlag) {
 }
 
 struct ThermalCase {
-  float T1, T2, eps0;
+  Real T1, T2, eps0;
   double FX_A;
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 using test::ElementBench;
 
-constexpr float kMarker = 7.5f;
+constexpr Real kMarker = 7.5f;
 
 // A closed gap from (0,0,0) to (0,3,4) with stiffness 1000, as element 1 of type `type`.
 void ClosedGap(ElementBench& b, int type) {
@@ -31,7 +31,7 @@ void Mark(ElementBench& b) {
   }
 }
 
-bool AllEqual(ElementBench& b, float value) {
+bool AllEqual(ElementBench& b, Real value) {
   for (int i = 1; i <= b.args.nst; ++i) {
     if (b.F(i) != value) return false;
     for (int j = 1; j <= b.args.nst; ++j) {

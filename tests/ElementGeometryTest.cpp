@@ -16,9 +16,11 @@ namespace {
 // A column-per-node coordinate array of its own.
 class Coordinates {
  public:
-  Coordinates(int ndm, std::initializer_list<float> values) : words_(values.size() + 1, Word{0}), ndm_(ndm) {
-    std::size_t k = 0;
-    for (const float v : values) words_[k++].r = v;
+  Coordinates(int ndm, std::initializer_list<Real> values)
+      : words_((values.size() + 1) * kWordsPerReal, Word{0}), ndm_(ndm) {
+    const RealArray entries(words_.data(), 1);
+    int k = 0;
+    for (const Real v : values) entries(++k) = v;
   }
   RealArray view() { return RealArray(words_.data(), ndm_); }
 
@@ -48,9 +50,9 @@ class Connectivity {
 struct FrameCase {
   const char* name;
   int ndm;
-  std::array<float, 3> Xi, Xj, V;
-  float L;
-  std::array<float, 3> x, y, z;
+  std::array<Real, 3> Xi, Xj, V;
+  Real L;
+  std::array<Real, 3> x, y, z;
 };
 
 TEST(ElementGeometryLocalFrame, AxesAndLengthOfTheMember) {
@@ -68,8 +70,8 @@ TEST(ElementGeometryLocalFrame, AxesAndLengthOfTheMember) {
     SCOPED_TRACE(c.name);
     Coordinates X = c.ndm == 3 ? Coordinates(3, {c.Xi[0], c.Xi[1], c.Xi[2], c.Xj[0], c.Xj[1], c.Xj[2]})
                                : Coordinates(2, {c.Xi[0], c.Xi[1], c.Xj[0], c.Xj[1]});
-    float T[3][3] = {};
-    float L = 0.0f;
+    Real T[3][3] = {};
+    Real L = 0.0f;
     LocalFrame(X.view(), T, L, 1, 2, c.ndm, c.V.data());
     EXPECT_NEAR(L, c.L, 1e-6f);
     for (int k = 0; k < 3; ++k) {
@@ -83,9 +85,9 @@ TEST(ElementGeometryLocalFrame, AxesAndLengthOfTheMember) {
 TEST(ElementGeometryLocalFrame, NodesAreTakenByTheirColumnNumbers) {
   // Three nodes; the member runs from node 3 to node 1.
   Coordinates X(3, {5, 0, 0, 9, 9, 9, 1, 0, 0});
-  const float V[3] = {1, 0, 2};
-  float T[3][3] = {};
-  float L = 0.0f;
+  const Real V[3] = {1, 0, 2};
+  Real T[3][3] = {};
+  Real L = 0.0f;
   LocalFrame(X.view(), T, L, 3, 1, 3, V);
   EXPECT_NEAR(L, 4.0f, 1e-6f);
   EXPECT_NEAR(T[0][0], 1.0f, 1e-6f);
@@ -96,7 +98,7 @@ TEST(ElementGeometryLocalFrame, NodesAreTakenByTheirColumnNumbers) {
 // ---------------------------------------------------------------- GaussRule
 
 TEST(ElementGeometryGaussRule, PointsAndWeightsInTheirFixedOrder) {
-  float SG[9], TG[9], WG[9];
+  Real SG[9], TG[9], WG[9];
   int n = 0;
 
   GaussRule(1, n, SG, TG, WG);
@@ -107,8 +109,8 @@ TEST(ElementGeometryGaussRule, PointsAndWeightsInTheirFixedOrder) {
 
   GaussRule(2, n, SG, TG, WG);
   ASSERT_EQ(n, 4);
-  const float g = 0.577350269f;
-  const float s2[4] = {-g, g, g, -g}, t2[4] = {-g, -g, g, g};
+  const Real g = 0.577350269f;
+  const Real s2[4] = {-g, g, g, -g}, t2[4] = {-g, -g, g, g};
   for (int k = 0; k < 4; ++k) {
     EXPECT_NEAR(SG[k], s2[k], 1e-7f) << k + 1;
     EXPECT_NEAR(TG[k], t2[k], 1e-7f) << k + 1;
@@ -117,10 +119,10 @@ TEST(ElementGeometryGaussRule, PointsAndWeightsInTheirFixedOrder) {
 
   GaussRule(3, n, SG, TG, WG);
   ASSERT_EQ(n, 9);
-  const float h = 0.774596669f;
-  const float s3[9] = {-h, h, h, -h, 0, h, 0, -h, 0}, t3[9] = {-h, -h, h, h, -h, 0, h, 0, 0};
-  const float w3[9] = {25, 25, 25, 25, 40, 40, 40, 40, 64};
-  float sum = 0.0f;
+  const Real h = 0.774596669f;
+  const Real s3[9] = {-h, h, h, -h, 0, h, 0, -h, 0}, t3[9] = {-h, -h, h, h, -h, 0, h, 0, 0};
+  const Real w3[9] = {25, 25, 25, 25, 40, 40, 40, 40, 64};
+  Real sum = 0.0f;
   for (int k = 0; k < 9; ++k) {
     EXPECT_NEAR(SG[k], s3[k], 1e-7f) << k + 1;
     EXPECT_NEAR(TG[k], t3[k], 1e-7f) << k + 1;
@@ -140,7 +142,7 @@ TEST(ElementGeometryGaussRule, IntegratesMonomialsUpToItsDegreeExactly) {
   const Case cases[] = {{1, 0, 0}, {1, 1, 1}, {2, 2, 0}, {2, 2, 2}, {2, 3, 1}, {3, 4, 4}, {3, 4, 2}, {3, 5, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE("l=" + std::to_string(c.l) + " p=" + std::to_string(c.p) + " q=" + std::to_string(c.q));
-    float SG[9], TG[9], WG[9];
+    Real SG[9], TG[9], WG[9];
     int n = 0;
     GaussRule(c.l, n, SG, TG, WG);
     double integral = 0.0;
@@ -156,11 +158,11 @@ TEST(ElementGeometryQuadShape, SquareAtTheCentre) {
   Coordinates X(2, {0, 0, 2, 0, 2, 2, 0, 2});
   Connectivity ix({1, 2, 3, 4});
   for (const ProgramVariant variant : {ProgramVariant::Analysis3D, ProgramVariant::Analysis2D}) {
-    float SHP[9][3] = {};
-    float detJ = 0.0f;
+    Real SHP[9][3] = {};
+    Real detJ = 0.0f;
     QuadShape(0.0f, 0.0f, X.view(), SHP, detJ, 2, 4, ix.view(), false, variant);
     EXPECT_FLOAT_EQ(detJ, 1.0f);
-    const float dx[4] = {-0.25f, 0.25f, 0.25f, -0.25f}, dy[4] = {-0.25f, -0.25f, 0.25f, 0.25f};
+    const Real dx[4] = {-0.25f, 0.25f, 0.25f, -0.25f}, dy[4] = {-0.25f, -0.25f, 0.25f, 0.25f};
     for (int k = 0; k < 4; ++k) {
       EXPECT_FLOAT_EQ(SHP[k][2], 0.25f) << "N" << k + 1;
       EXPECT_FLOAT_EQ(SHP[k][0], dx[k]) << "dN" << k + 1 << "/dx";
@@ -173,8 +175,8 @@ TEST(ElementGeometryQuadShape, NaturalOnlyKeepsTheNaturalDerivatives) {
   // A square of side 4: detJ = 4 and dN/dx = dN/dxi / 2.
   Coordinates X(2, {0, 0, 4, 0, 4, 4, 0, 4});
   Connectivity ix({1, 2, 3, 4});
-  float SHP[9][3] = {};
-  float detJ = 0.0f;
+  Real SHP[9][3] = {};
+  Real detJ = 0.0f;
   QuadShape(0.5f, -0.5f, X.view(), SHP, detJ, 2, 4, ix.view(), true, ProgramVariant::Analysis2D);
   EXPECT_FLOAT_EQ(detJ, 4.0f);
   // N1 = (1 - xi)(1 - eta)/4 at (0.5, -0.5)
@@ -192,7 +194,7 @@ TEST(ElementGeometryQuadShape, ThreeNodesMergeNodeFourIntoNodeThree) {
   // triangle: N1 = 1 - x - y, N2 = x, N3 = y.
   Coordinates X(2, {0, 0, 1, 0, 0, 1, 50, -20, 70, 80, -90, 30});
   Connectivity ix({1, 2, 3, 0});
-  const float points[][2] = {{0.0f, 0.0f}, {0.5f, -0.5f}, {-0.7f, 0.3f}};
+  const Real points[][2] = {{0.0f, 0.0f}, {0.5f, -0.5f}, {-0.7f, 0.3f}};
   // analysis3d merges for every count other than four; the merged element
   // is the same triangle.
   struct Form {
@@ -203,14 +205,14 @@ TEST(ElementGeometryQuadShape, ThreeNodesMergeNodeFourIntoNodeThree) {
                           Form{ProgramVariant::Analysis2D, 3}}) {
     SCOPED_TRACE("node count " + std::to_string(form.nodeCount));
     for (const auto& pt : points) {
-      const float xi = pt[0], eta = pt[1];
-      float SHP[9][3] = {};
-      float detJ = 0.0f;
+      const Real xi = pt[0], eta = pt[1];
+      Real SHP[9][3] = {};
+      Real detJ = 0.0f;
       QuadShape(xi, eta, X.view(), SHP, detJ, 2, form.nodeCount, ix.view(), false, form.variant);
       // x = N2, y = N3 + N4 of the square; detJ = (1 - eta)/8
       EXPECT_NEAR(SHP[2][2], (1.0f + eta) / 2.0f, 1e-6f);
       EXPECT_NEAR(detJ, (1.0f - eta) / 8.0f, 1e-6f);
-      const float dx[3] = {-1, 1, 0}, dy[3] = {-1, 0, 1};
+      const Real dx[3] = {-1, 1, 0}, dy[3] = {-1, 0, 1};
       for (int k = 0; k < 3; ++k) {
         EXPECT_NEAR(SHP[k][0], dx[k], 1e-5f) << "node " << k + 1;
         EXPECT_NEAR(SHP[k][1], dy[k], 1e-5f) << "node " << k + 1;
@@ -222,20 +224,20 @@ TEST(ElementGeometryQuadShape, ThreeNodesMergeNodeFourIntoNodeThree) {
 struct ElementShape {
   const char* name;
   int nodeCount;
-  std::vector<float> xy;       // x, y of local nodes 1..nodeCount
+  std::vector<Real> xy;       // x, y of local nodes 1..nodeCount
   std::vector<int> absent;     // local nodes whose node number is 0
 };
 
 // Curved and distorted elements: 4, 8 (midside nodes off the edge midpoints),
 // 9, and 7 nodes with node 6 absent.
 std::vector<ElementShape> DistortedShapes() {
-  const std::vector<float> corners = {0, 0, 4, -0.5f, 5, 3, -0.5f, 2.5f};
-  std::vector<float> eight = corners;
-  for (const float v : {2.0f, -0.6f, 4.7f, 1.2f, 2.3f, 3.1f, -0.4f, 1.3f}) eight.push_back(v);
-  std::vector<float> nine = eight;
+  const std::vector<Real> corners = {0, 0, 4, -0.5f, 5, 3, -0.5f, 2.5f};
+  std::vector<Real> eight = corners;
+  for (const Real v : {2.0f, -0.6f, 4.7f, 1.2f, 2.3f, 3.1f, -0.4f, 1.3f}) eight.push_back(v);
+  std::vector<Real> nine = eight;
   nine.push_back(2.1f);
   nine.push_back(1.3f);
-  std::vector<float> seven = eight;
+  std::vector<Real> seven = eight;
   seven.resize(14);
   seven[10] = 0.0f;  // node 6 absent: zero coordinates, as the element loop gathers them
   seven[11] = 0.0f;
@@ -246,17 +248,17 @@ std::vector<ElementShape> DistortedShapes() {
 }
 
 TEST(ElementGeometryQuadShape, IsoparametricElementsReproduceLinearFields) {
-  const float points[][2] = {{0.0f, 0.0f}, {0.577f, -0.577f}, {-0.77f, 0.3f}, {0.9f, 0.8f}};
+  const Real points[][2] = {{0.0f, 0.0f}, {0.577f, -0.577f}, {-0.77f, 0.3f}, {0.9f, 0.8f}};
   for (const ElementShape& shape : DistortedShapes()) {
     SCOPED_TRACE(shape.name);
-    std::vector<Word> words(18, Word{0});
-    for (std::size_t k = 0; k < shape.xy.size(); ++k) words[k].r = shape.xy[k];
+    std::vector<Word> words(18 * kWordsPerReal, Word{0});
     const RealArray X(words.data(), 2);
+    for (std::size_t k = 0; k < shape.xy.size(); ++k) X.data()[k] = shape.xy[k];
     Connectivity ix({1, 2, 3, 4, 5, 6, 7, 8, 9});
     for (const int a : shape.absent) ix.view()(a) = 0;
     for (const auto& pt : points) {
-      float SHP[9][3] = {};
-      float detJ = 0.0f;
+      Real SHP[9][3] = {};
+      Real detJ = 0.0f;
       QuadShape(pt[0], pt[1], X, SHP, detJ, 2, shape.nodeCount, ix.view(), false, ProgramVariant::Analysis2D);
       EXPECT_GT(detJ, 0.0f);
       double sumN = 0, sumNx = 0, sumNy = 0, xx = 0, xy = 0, yx = 0, yy = 0;
@@ -284,8 +286,8 @@ TEST(ElementGeometryQuadShape, BilinearDeterminantAtTheCentreIsAQuarterOfTheArea
   // The quadrilateral (0,0), (4,-0.5), (5,3), (-0.5,2.5) has area 14.25 (shoelace).
   Coordinates X(2, {0, 0, 4, -0.5f, 5, 3, -0.5f, 2.5f});
   Connectivity ix({1, 2, 3, 4});
-  float SHP[9][3] = {};
-  float detJ = 0.0f;
+  Real SHP[9][3] = {};
+  Real detJ = 0.0f;
   QuadShape(0.0f, 0.0f, X.view(), SHP, detJ, 2, 4, ix.view(), false, ProgramVariant::Analysis2D);
   EXPECT_NEAR(detJ, 14.25f / 4.0f, 1e-5f);
 }
@@ -312,8 +314,8 @@ const std::vector<NodeSet>& NodeSets() {
 }
 
 // Natural position of local node a.
-const float kNodeXi[9] = {-1, 1, 1, -1, 0, 1, 0, -1, 0};
-const float kNodeEta[9] = {-1, -1, 1, 1, -1, 0, 1, 0, 0};
+const Real kNodeXi[9] = {-1, 1, 1, -1, 0, 1, 0, -1, 0};
+const Real kNodeEta[9] = {-1, -1, 1, 1, -1, 0, 1, 0, 0};
 
 bool Present(const NodeSet& set, int a) {
   if (a > set.nodeCount) return false;
@@ -325,14 +327,14 @@ bool Present(const NodeSet& set, int a) {
 
 // Natural shape functions through QuadShape, which calls QuadShapeMidside
 // for more than four nodes. SHP starts with stray values.
-void NaturalShape(const NodeSet& set, float xi, float eta, float SHP[9][3]) {
+void NaturalShape(const NodeSet& set, Real xi, Real eta, Real SHP[9][3]) {
   Coordinates X(2, {0, 0, 2, 0, 2, 2, 0, 2, 1, 0, 2, 1, 1, 2, 0, 1, 1, 1});
   Connectivity ix({1, 2, 3, 4, 5, 6, 7, 8, 9});
   for (const int a : set.absent) ix.view()(a) = 0;
   for (int a = 0; a < 9; ++a) {
     for (int k = 0; k < 3; ++k) SHP[a][k] = 99.0f;
   }
-  float detJ = 0.0f;
+  Real detJ = 0.0f;
   QuadShape(xi, eta, X.view(), SHP, detJ, 2, set.nodeCount, ix.view(), true, ProgramVariant::Analysis2D);
 }
 
@@ -341,10 +343,10 @@ TEST(ElementGeometryQuadShapeMidside, EachFunctionIsOneAtItsNodeAndZeroAtTheOthe
     SCOPED_TRACE(set.name);
     for (int b = 1; b <= 9; ++b) {
       if (!Present(set, b)) continue;
-      float SHP[9][3];
+      Real SHP[9][3];
       NaturalShape(set, kNodeXi[b - 1], kNodeEta[b - 1], SHP);
       for (int a = 1; a <= 9; ++a) {
-        const float expected = Present(set, a) && a == b ? 1.0f : 0.0f;
+        const Real expected = Present(set, a) && a == b ? 1.0f : 0.0f;
         EXPECT_NEAR(SHP[a - 1][2], expected, 1e-6f) << "N" << a << " at node " << b;
       }
     }
@@ -352,12 +354,12 @@ TEST(ElementGeometryQuadShapeMidside, EachFunctionIsOneAtItsNodeAndZeroAtTheOthe
 }
 
 TEST(ElementGeometryQuadShapeMidside, PartitionOfUnityAndConsistentDerivatives) {
-  const float points[][2] = {{0.3f, -0.6f}, {-0.8f, 0.45f}, {0.0f, 0.9f}, {0.6f, 0.6f}};
-  const float h = 0.01f;
+  const Real points[][2] = {{0.3f, -0.6f}, {-0.8f, 0.45f}, {0.0f, 0.9f}, {0.6f, 0.6f}};
+  const Real h = 0.01f;
   for (const NodeSet& set : NodeSets()) {
     SCOPED_TRACE(set.name);
     for (const auto& pt : points) {
-      float SHP[9][3], plusXi[9][3], minusXi[9][3], plusEta[9][3], minusEta[9][3];
+      Real SHP[9][3], plusXi[9][3], minusXi[9][3], plusEta[9][3], minusEta[9][3];
       NaturalShape(set, pt[0], pt[1], SHP);
       NaturalShape(set, pt[0] + h, pt[1], plusXi);
       NaturalShape(set, pt[0] - h, pt[1], minusXi);
@@ -386,8 +388,8 @@ TEST(ElementGeometryQuadShapeMidside, PartitionOfUnityAndConsistentDerivatives) 
 
 TEST(ElementGeometryQuadShapeMidside, AbsentMidsideNodeLeavesItsEdgeLinear) {
   const NodeSet set = {"8 nodes, node 5 absent", 8, {5}};
-  for (const float xi : {-0.6f, 0.0f, 0.4f}) {
-    float SHP[9][3];
+  for (const Real xi : {-0.6f, 0.0f, 0.4f}) {
+    Real SHP[9][3];
     NaturalShape(set, xi, -1.0f, SHP);  // edge 1-2
     EXPECT_NEAR(SHP[0][2], (1.0f - xi) / 2.0f, 1e-6f);
     EXPECT_NEAR(SHP[1][2], (1.0f + xi) / 2.0f, 1e-6f);
@@ -398,8 +400,8 @@ TEST(ElementGeometryQuadShapeMidside, EntriesBeyondTheNodeCountAreNotNodes) {
   // With six nodes, entries 7 to 9 of the connectivity are never read as nodes.
   Coordinates X(2, {0, 0, 2, 0, 2, 2, 0, 2, 1, 0, 2, 1});
   Connectivity ix({1, 2, 3, 4, 5, 6, 7, 8, 9});
-  float SHP[9][3] = {};
-  float detJ = 0.0f;
+  Real SHP[9][3] = {};
+  Real detJ = 0.0f;
   QuadShape(0.2f, 0.3f, X.view(), SHP, detJ, 2, 6, ix.view(), true, ProgramVariant::Analysis2D);
   for (int a = 7; a <= 9; ++a) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(SHP[a - 1][k], 0.0f) << "node " << a;
@@ -410,12 +412,12 @@ TEST(ElementGeometryQuadShapeMidside, EntriesBeyondTheNodeCountAreNotNodes) {
 
 struct PrincipalCase {
   const char* name;
-  float sa, sb, tau;
-  float S1, S2, angle;
+  Real sa, sb, tau;
+  Real S1, S2, angle;
 };
 
 TEST(ElementGeometryPrincipalStress2D, ValuesAndAngleInBothArgumentOrders) {
-  const float r2 = std::sqrt(2.0f);
+  const Real r2 = std::sqrt(2.0f);
   const PrincipalCase cases[] = {
       {"equal normals, positive shear", 5, 5, 2, 7, 3, 45},
       {"equal normals, negative shear", 5, 5, -2, 7, 3, 45},
@@ -427,14 +429,14 @@ TEST(ElementGeometryPrincipalStress2D, ValuesAndAngleInBothArgumentOrders) {
   };
   for (const PrincipalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const float form3d[3] = {c.sa, c.sb, c.tau};
-    const float form2d[3] = {c.sa, c.tau, c.sb};
-    float S1 = 0, S2 = 0, angle = 0;
+    const Real form3d[3] = {c.sa, c.sb, c.tau};
+    const Real form2d[3] = {c.sa, c.tau, c.sb};
+    Real S1 = 0, S2 = 0, angle = 0;
     PrincipalStress2D(form3d, S1, S2, angle, ProgramVariant::Analysis3D);
     EXPECT_NEAR(S1, c.S1, 1e-5f);
     EXPECT_NEAR(S2, c.S2, 1e-5f);
     EXPECT_NEAR(angle, c.angle, 1e-4f);
-    float T1 = 0, T2 = 0, angle2 = 0;
+    Real T1 = 0, T2 = 0, angle2 = 0;
     PrincipalStress2D(form2d, T1, T2, angle2, ProgramVariant::Analysis2D);
     EXPECT_EQ(T1, S1);
     EXPECT_EQ(T2, S2);
@@ -444,9 +446,9 @@ TEST(ElementGeometryPrincipalStress2D, ValuesAndAngleInBothArgumentOrders) {
 
 TEST(ElementGeometryPrincipalStress2D, AngleIsTheDirectionOfTheFirstPrincipalStress) {
   // On the plane at the angle the normal stress is S1 and the shear vanishes.
-  const float states[][3] = {{12, -3, 4}, {-2, 7, -5}, {0.5f, 0.25f, -0.1f}};
+  const Real states[][3] = {{12, -3, 4}, {-2, 7, -5}, {0.5f, 0.25f, -0.1f}};
   for (const auto& s : states) {
-    float S1 = 0, S2 = 0, angle = 0;
+    Real S1 = 0, S2 = 0, angle = 0;
     PrincipalStress2D(s, S1, S2, angle, ProgramVariant::Analysis3D);
     const double th = angle * 3.14159265358979 / 180.0;
     const double m = (s[0] + s[1]) / 2.0, b = (s[0] - s[1]) / 2.0;

@@ -55,7 +55,7 @@ TEST(FreeFormat, ListReadsFollowTheFreeFormatRules) {
         read.integer(v);
         values[k] = v;
       } else {
-        float v = static_cast<float>(values[k]);
+        Real v = static_cast<Real>(values[k]);
         read.real(v);
         values[k] = v;
       }
@@ -79,7 +79,10 @@ TEST(FreeFormat, BadItemsStopWithTheLineTheTextAndWhatWasExpected) {
       {"1 2\n", "III", "found the end of the file, expected more values"},
       {"0*3\n", "I", "repeat count"},
       {"99999999999\n", "I", "expected an integer"},
-      {"1e99\n", "R", "expected a real number"},
+      {"1e999\n", "R", "expected a real number"},  // beyond either precision
+#if !defined(FEA_DOUBLE_PRECISION)
+      {"1e99\n", "R", "expected a real number"},  // beyond single precision
+#endif
   };
   for (const auto& c : cases) {
     ModelFile file;
@@ -87,7 +90,7 @@ TEST(FreeFormat, BadItemsStopWithTheLineTheTextAndWhatWasExpected) {
     ListRead read(file, "NODE data");
     try {
       std::int32_t i = 0;
-      float r = 0.0f;
+      Real r = 0.0f;
       for (const char* p = c.pattern; *p; ++p) {
         if (*p == 'I') read.integer(i);
         else read.real(r);
@@ -116,7 +119,7 @@ TEST(FreeFormat, SingleLineListsEndWithTheirLine) {
 struct FixedCase {
   const char* line;
   int first, last, decimals;
-  float expected;
+  Real expected;
 };
 
 TEST(FixedColumns, ImpliedDecimalsAndIgnoredBlanks) {
@@ -138,11 +141,11 @@ TEST(FixedColumns, ImpliedDecimalsAndIgnoredBlanks) {
       {"LOAD", 11, 18, 4, 0.0f},
   };
   for (const auto& c : cases) {
-    float value = -1.0f;
+    Real value = -1.0f;
     EXPECT_TRUE(ReadFixedReal(c.line, c.first, c.last, c.decimals, value)) << c.line;
     EXPECT_FLOAT_EQ(value, c.expected) << c.line;
   }
-  float value = 0.0f;
+  Real value = 0.0f;
   EXPECT_FALSE(ReadFixedReal("STIF      comment", 11, 18, 4, value));
 }
 

@@ -18,7 +18,7 @@ using test::ElementBench;
 constexpr double kPi = 3.14159265358979323846;
 
 // Gap element `number`, property set 4: stiffness k, initial gap g0, angle theta.
-void Gap(ElementBench& bench, int number, float k, float g0, float theta) {
+void Gap(ElementBench& bench, int number, Real k, Real g0, Real theta) {
   bench.node(1, 0.0f, 0.0f);
   bench.node(2, 0.0f, 0.0f);  // the gap uses no coordinates
   bench.identity(number, 35, 1, 4, 2);
@@ -34,7 +34,7 @@ void StartPass(ElementBench& bench) {
 }
 
 struct DirectionCase {
-  float theta;
+  Real theta;
   int ndf;
 };
 
@@ -44,7 +44,7 @@ struct DirectionCase {
 // moving it away or across the line leaves the gap open.
 TEST(Gap2DDirection, ClosesWhenTheNodesApproachAlongItsLineAndPushesThemApart) {
   const DirectionCase cases[] = {{0.0f, 2}, {90.0f, 2}, {180.0f, 3}, {270.0f, 2}, {30.0f, 3}, {-45.0f, 2}};
-  const float k = 100.0f, g0 = 0.01f;
+  const Real k = 100.0f, g0 = 0.01f;
   for (const auto& c : cases) {
     SCOPED_TRACE("theta " + std::to_string(c.theta) + ", ndf " + std::to_string(c.ndf));
     const double theta = c.theta * kPi / 180.0;
@@ -58,7 +58,7 @@ TEST(Gap2DDirection, ClosesWhenTheNodesApproachAlongItsLineAndPushesThemApart) {
     // Node 1 moves by (0.004, -0.002) and node 2 approaches it by 0.03 along the line.
     bench.U(1, 1) = 0.004f;
     bench.U(2, 1) = -0.002f;
-    for (int i = 1; i <= 2; ++i) bench.U(i, 2) = bench.U(i, 1) - float(0.03 * m[i]);
+    for (int i = 1; i <= 2; ++i) bench.U(i, 2) = bench.U(i, 1) - Real(0.03 * m[i]);
     if (ndf == 3) bench.U(3, 2) = 0.5f;  // rotations play no part
 
     bench.call(element, FormStiffness);
@@ -93,7 +93,7 @@ TEST(Gap2DDirection, ClosesWhenTheNodesApproachAlongItsLineAndPushesThemApart) {
     for (const double across : {0.0, 1.0}) {
       for (int i = 1; i <= 2; ++i) {
         const double n = i == 1 ? -m[2] : m[1];  // unit normal to the line
-        bench.U(i, 2) = bench.U(i, 1) + float(across == 0.0 ? 0.03 * m[i] : 0.5 * n);
+        bench.U(i, 2) = bench.U(i, 1) + Real(across == 0.0 ? 0.03 * m[i] : 0.5 * n);
       }
       bench.call(element, FormStiffness);
       bench.call(element, FormResidual);
@@ -166,7 +166,7 @@ TEST(Gap2DStates, ClosedGapReportsItsPenetrationAndForce) {
 // Two gaps over three passes; the n-th gap of a pass uses the n-th status.
 TEST(Gap2DStatusTable, EachPassCountsTheGapsThatChanged) {
   struct Pass {
-    float drop1, drop2;  // downward move of node 2 of gaps 1 and 2 (theta 0, g0 0.01)
+    Real drop1, drop2;  // downward move of node 2 of gaps 1 and 2 (theta 0, g0 0.01)
     int status1, status2;
     int changes;
   };

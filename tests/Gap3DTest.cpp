@@ -14,11 +14,11 @@ namespace {
 
 using test::ElementBench;
 
-constexpr float kStiffness = 1000.0f;
+constexpr Real kStiffness = 1000.0f;
 
 // Gap element 5 (property set 2) from (0,0,0) to (0, 3, 4): axis (0, 0.6, 0.8),
 // closed stiffness 1000 and initial gap g0.
-void Gap(ElementBench& b, float g0, int number = 5) {
+void Gap(ElementBench& b, Real g0, int number = 5) {
   b.identity(number, 35, 1, 2, 2);
   b.node(1, 0.0f, 0.0f, 0.0f);
   b.node(2, 0.0f, 3.0f, 4.0f);
@@ -27,7 +27,7 @@ void Gap(ElementBench& b, float g0, int number = 5) {
 }
 
 // Moves node 2 by s along the axis (s < 0 closes the gap).
-void Approach(ElementBench& b, float s) {
+void Approach(ElementBench& b, Real s) {
   b.U(2, 2) = 0.6f * s;
   b.U(3, 2) = 0.8f * s;
 }
@@ -40,14 +40,14 @@ void StartPass(ElementBench& b) {
 
 struct GapCase {
   const char* what;
-  float g0;
-  float s;          // motion of node 2 along the axis
+  Real g0;
+  Real s;          // motion of node 2 along the axis
   bool closed;      // stiffness formed, status 2
-  float force;      // k g for g < 0, else 0
+  Real force;      // k g for g < 0, else 0
 };
 
 TEST(Gap3DResponse, StiffnessForceAndResidualFollowTheCurrentGap) {
-  const float v[3] = {0.0f, 0.6f, 0.8f};
+  const Real v[3] = {0.0f, 0.6f, 0.8f};
   const GapCase cases[] = {
       {"open, no motion", 0.1f, 0.0f, false, 0.0f},
       {"open, narrowed", 0.5f, -0.25f, false, 0.0f},
@@ -69,7 +69,7 @@ TEST(Gap3DResponse, StiffnessForceAndResidualFollowTheCurrentGap) {
         for (int j = 1; j <= 2 * ndf; ++j) {
           const int ni = (i - 1) / ndf, di = (i - 1) % ndf + 1;
           const int nj = (j - 1) / ndf, dj = (j - 1) % ndf + 1;
-          float expected = 0.0f;
+          Real expected = 0.0f;
           if (c.closed && di <= 3 && dj <= 3) {
             expected = kStiffness * v[di - 1] * v[dj - 1] * (ni == nj ? 1.0f : -1.0f);
           }
@@ -79,7 +79,7 @@ TEST(Gap3DResponse, StiffnessForceAndResidualFollowTheCurrentGap) {
       b.call(element, FormResidual);
       for (int i = 1; i <= 2 * ndf; ++i) {
         const int n = (i - 1) / ndf, d = (i - 1) % ndf + 1;
-        const float expected = d <= 3 ? (n == 0 ? 1.0f : -1.0f) * v[d - 1] * c.force : 0.0f;
+        const Real expected = d <= 3 ? (n == 0 ? 1.0f : -1.0f) * v[d - 1] * c.force : 0.0f;
         EXPECT_NEAR(b.F(i), expected, 1e-3f) << "row " << i;
       }
     }
@@ -114,8 +114,8 @@ TEST(Gap3DStatus, EachGapOfThePassOwnsItsEntryAndChangesAreCounted) {
   table.at(1) = 1;
   table.at(2) = 2;
   table.at(3) = 2;
-  const float g0[3] = {0.1f, -0.1f, 0.1f};
-  const float s[3] = {-0.2f, 0.0f, 0.0f};
+  const Real g0[3] = {0.1f, -0.1f, 0.1f};
+  const Real s[3] = {-0.2f, 0.0f, 0.0f};
   for (int pass = 1; pass <= 2; ++pass) {
     SCOPED_TRACE("pass " + std::to_string(pass));
     StartPass(b);

@@ -111,12 +111,11 @@ const Field kFields[] = {
     {'F', 120, 40},
 };
 
-template <typename Real>
-std::string Reference(const Field& f, Real v) {
+std::string Reference(const Field& f, const test::ReferenceValue& v) {
   switch (f.form) {
-    case 'F': return test::ReferenceFormatFixed(v, f.w, f.d);
-    case 'E': return test::ReferenceFormatExponent(v, f.w, f.d);
-    default: return test::ReferenceFormatGeneral(v, f.w, f.d);
+    case 'F': return test::ReferenceFixed(v, f.w, f.d);
+    case 'E': return test::ReferenceExponent(v, f.w, f.d);
+    default: return test::ReferenceGeneral(v, f.w, f.d);
   }
 }
 
@@ -207,9 +206,10 @@ std::vector<Real> ValueClasses(const Sample& sample) {
 template <typename Real>
 void ExpectSameAsReference(const std::vector<Real>& values, int limit) {
   int mismatches = 0;
-  for (const Field& f : kFields) {
-    for (Real v : values) {
-      const std::string expected = Reference(f, v);
+  for (Real v : values) {
+    const test::ReferenceValue exact = test::ReferenceValueOf(v);  // once for every field
+    for (const Field& f : kFields) {
+      const std::string expected = Reference(f, exact);
       const std::string got = Quick(f, static_cast<double>(v));
       if (got != expected && ++mismatches <= limit) {
         ADD_FAILURE() << f.form << f.w << "." << f.d << " of " << std::hexfloat << static_cast<double>(v)
@@ -218,6 +218,36 @@ void ExpectSameAsReference(const std::vector<Real>& values, int limit) {
     }
   }
   EXPECT_EQ(mismatches, 0);
+}
+
+// The reference's exact expansions, against the exact decimal values of
+// these binary values (each is m 2^q: 0.1f = 13421773 2^-27, and the
+// extremes of both types).
+TEST(NumberFormat, TheReferenceExpandsBinaryValuesExactly) {
+  struct Expansion {
+    test::ReferenceDecimal exact;
+    const char* digits;
+    int scale;
+  };
+  const Expansion cases[] = {
+      {test::ReferenceExactDecimal(0.1f), "100000001490116119384765625", 27},
+      {test::ReferenceExactDecimal(1.0 / 3.0), "333333333333333314829616256247390992939472198486328125", 54},
+      {test::ReferenceExactDecimal(std::numeric_limits<float>::max()), "340282346638528859811704183484516925440", 0},
+      {test::ReferenceExactDecimal(std::numeric_limits<float>::denorm_min()),
+       "140129846432481707092372958328991613128026194187651577175706828388979108268586060148663818836212158203125", 149},
+      {test::ReferenceExactDecimal(2.5f), "25", 1},
+      {test::ReferenceExactDecimal(1024.0), "1024", 0},
+  };
+  for (const Expansion& c : cases) {
+    EXPECT_EQ(c.exact.digits, c.digits);
+    EXPECT_EQ(c.exact.scale, c.scale) << c.digits;
+  }
+  // 2^-1074: 751 significant digits.
+  const test::ReferenceDecimal smallest = test::ReferenceExactDecimal(std::numeric_limits<double>::denorm_min());
+  EXPECT_EQ(smallest.digits.size(), 751u);
+  EXPECT_EQ(smallest.scale, 1074);
+  EXPECT_EQ(smallest.digits.substr(0, 20), "49406564584124654417");
+  EXPECT_EQ(smallest.digits.substr(731), "19718265533447265625");
 }
 
 TEST(NumberFormat, EveryFloatClassGivesTheTextOfTheExactExpansion) {
@@ -257,7 +287,7 @@ TEST(NumberFormat, ValuesAtTheLimitsOfTheIntegerRoundingGiveTheTextOfTheExactExp
 
 // Integers: every digit count, both signs, the extremes of the type, fields
 // from none to wider than any value, with and without zero fill.
-TEST(NumberFormat, IntegersGiveTheTextOfTheFirstBuiltForm) {
+TEST(NumberFormat, IntegersGiveTheTextOfTheirDecimalDigits) {
   std::vector<long long> values = {0, 1, -1, 9, 10, -10, 99, 100, std::numeric_limits<long long>::max(),
                                    std::numeric_limits<long long>::min(), std::numeric_limits<long long>::min() + 1};
   for (long long p = 10; p < 1000000000000000000LL; p *= 10) {

@@ -21,8 +21,8 @@ namespace {
 
 using test::ElementBench;
 
-constexpr float kE = 1000.0f;
-constexpr float kNu = 0.25f;
+constexpr Real kE = 1000.0f;
+constexpr Real kNu = 0.25f;
 // The constants of kE and kNu, worked out by hand.
 constexpr double kD11Stress = 1000.0 / 0.9375, kD12Stress = 0.25 * kD11Stress;
 constexpr double kD11Strain = 1200.0, kD12Strain = 400.0;
@@ -31,7 +31,7 @@ constexpr double kG = 400.0;
 struct Shape {
   const char* name;
   int nodes;                // local nodes used (the active node count)
-  std::vector<float> xy;    // x, y of local nodes 1..nodes
+  std::vector<Real> xy;    // x, y of local nodes 1..nodes
   std::vector<int> absent;  // local nodes whose node number is 0
 };
 
@@ -53,10 +53,10 @@ struct Element {
     return a <= bench.shared.currentElement.activeNodeCount && bench.args.elementConnectivity(a) != 0;
   }
   // u = u0 + ux x + uy y, v = v0 + vx x + vy y at every present node.
-  void ImposeLinear(float u0, float ux, float uy, float v0, float vx, float vy) {
+  void ImposeLinear(Real u0, Real ux, Real uy, Real v0, Real vx, Real vy) {
     for (int a = 1; a <= bench.shared.currentElement.activeNodeCount; ++a) {
       if (!Present(a)) continue;
-      const float x = bench.X(1, a), y = bench.X(2, a);
+      const Real x = bench.X(1, a), y = bench.X(2, a);
       bench.U(1, a) = u0 + ux * x + uy * y;
       bench.U(2, a) = v0 + vx * x + vy * y;
     }
@@ -69,20 +69,20 @@ struct Element {
 
 // ------------------------------------------------------------------ shapes
 
-const std::vector<float> kCorners = {0, 0, 4, -0.5f, 5, 3, -0.5f, 2.5f};
+const std::vector<Real> kCorners = {0, 0, 4, -0.5f, 5, 3, -0.5f, 2.5f};
 
-std::vector<float> Join(std::vector<float> a, const std::vector<float>& b) {
+std::vector<Real> Join(std::vector<Real> a, const std::vector<Real>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
 // Distorted elements with curved edges (midside nodes off the edge midpoints).
 std::vector<Shape> CurvedShapes() {
-  const std::vector<float> eight = Join(kCorners, {2, -0.6f, 4.7f, 1.2f, 2.3f, 3.1f, -0.4f, 1.3f});
-  std::vector<float> seven = eight;
+  const std::vector<Real> eight = Join(kCorners, {2, -0.6f, 4.7f, 1.2f, 2.3f, 3.1f, -0.4f, 1.3f});
+  std::vector<Real> seven = eight;
   seven.resize(14);
   seven[10] = seven[11] = 0.0f;
-  std::vector<float> six = eight;
+  std::vector<Real> six = eight;
   six.resize(12);
   return {
       {"3 nodes", 3, {0, 0, 3, 0.5f, 1, 2.5f}, {}},
@@ -97,8 +97,8 @@ std::vector<Shape> CurvedShapes() {
 // Distorted elements with straight edges and midside nodes at the midpoints,
 // so that the face loads (straight length) match the edges exactly.
 std::vector<Shape> StraightShapes() {
-  const std::vector<float> eight = Join(kCorners, {2, -0.25f, 4.5f, 1.25f, 2.25f, 2.75f, -0.25f, 1.25f});
-  std::vector<float> noFive = eight;
+  const std::vector<Real> eight = Join(kCorners, {2, -0.25f, 4.5f, 1.25f, 2.25f, 2.75f, -0.25f, 1.25f});
+  std::vector<Real> noFive = eight;
   noFive[8] = noFive[9] = 0.0f;
   return {
       {"3 nodes", 3, {0, 0, 3, 0.5f, 1, 2.5f}, {}},
@@ -109,14 +109,14 @@ std::vector<Shape> StraightShapes() {
   };
 }
 
-Shape Square(float side, int nodes = 4) {
-  const float h = side / 2.0f;
-  std::vector<float> xy = {0, 0, side, 0, side, side, 0, side, h, 0, side, h, h, side, 0, h, h, h};
+Shape Square(Real side, int nodes = 4) {
+  const Real h = side / 2.0f;
+  std::vector<Real> xy = {0, 0, side, 0, side, side, 0, side, h, 0, side, h, h, side, 0, h, h, h};
   xy.resize(static_cast<std::size_t>(2 * nodes));
   return {"square", nodes, xy, {}};
 }
 
-Shape RightTriangle(float side) { return {"triangle", 3, {0, 0, side, 0, 0, side}, {}}; }
+Shape RightTriangle(Real side) { return {"triangle", 3, {0, 0, side, 0, 0, side}, {}}; }
 
 // ------------------------------------------------------- listing helpers
 
@@ -126,7 +126,7 @@ const std::string kHeading1 =
 const std::string kHeading2 = std::string(50, ' ') + "XX-STRAIN    XY-STRAIN    YY-STRAIN";
 
 struct Printed {
-  float x, y, sxx, txy, syy, s1, s2, angle, exx, gxy, eyy;
+  Real x, y, sxx, txy, syy, s1, s2, angle, exx, gxy, eyy;
 };
 
 // The points of a stress listing, six records each: two blank lines, the
@@ -152,7 +152,7 @@ std::vector<Printed> PrintedPoints(const MemorySink& listing) {
 }
 
 // Four significant digits are printed.
-void ExpectPrinted(float printed, double exact, double scale, const char* what) {
+void ExpectPrinted(Real printed, double exact, double scale, const char* what) {
   EXPECT_NEAR(printed, exact, 6e-4 * std::max(std::fabs(exact), scale)) << what;
 }
 
@@ -168,7 +168,7 @@ TEST(PlaneElement2DStiffness, UnitSquareMatchesHandIntegration) {
   const Case cases[] = {{1, kD11Stress, kD12Stress}, {2, kD11Strain, kD12Strain}, {6, kD11Stress, kD12Stress},
                         {9, kD11Stress, kD12Stress},  {36, kD11Stress, kD12Stress}, {100, kD11Stress, kD12Stress}};
   for (const Case& c : cases) {
-    for (const float order : {2.0f, 3.0f}) {
+    for (const Real order : {2.0f, 3.0f}) {
       SCOPED_TRACE("type " + std::to_string(c.type) + ", order " + std::to_string(order));
       Element e(Square(1.0f), c.type);
       e.bench.P(2) = order;
@@ -205,13 +205,13 @@ TEST(PlaneElement2DStiffness, TwoAndThreePointRulesAgreeOnBilinearElements) {
 
 TEST(PlaneElement2DStiffness, SymmetricWithRigidBodyMotionsFree) {
   for (const Shape& s : CurvedShapes()) {
-    for (const float order : {2.0f, 3.0f}) {
+    for (const Real order : {2.0f, 3.0f}) {
       SCOPED_TRACE(std::string(s.name) + ", order " + std::to_string(order));
       Element e(s, 2);
       e.bench.P(2) = order;
       e.Call(FormStiffness);
       const int n = e.nst();
-      float kMax = 0.0f;
+      Real kMax = 0.0f;
       for (int i = 1; i <= n; ++i) {
         for (int j = 1; j <= n; ++j) {
           EXPECT_EQ(e.bench.K(i, j), e.bench.K(j, i)) << i << "," << j;
@@ -219,7 +219,7 @@ TEST(PlaneElement2DStiffness, SymmetricWithRigidBodyMotionsFree) {
         }
       }
       // Two translations and the rotation u = -y, v = x.
-      const float modes[3][6] = {{1, 0, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 0}, {0, 0, -1, 0, 1, 0}};
+      const Real modes[3][6] = {{1, 0, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 0}, {0, 0, -1, 0, 1, 0}};
       for (const auto& m : modes) {
         e.ImposeLinear(m[0], m[1], m[2], m[3], m[4], m[5]);
         for (int i = 1; i <= n; ++i) {
@@ -236,14 +236,14 @@ TEST(PlaneElement2DStiffness, SymmetricWithRigidBodyMotionsFree) {
 void ArbitraryDisplacements(Element& e) {
   for (int a = 1; a <= e.bench.shared.currentElement.activeNodeCount; ++a) {
     if (!e.Present(a)) continue;
-    e.bench.U(1, a) = 0.001f * std::sin(1.7f * static_cast<float>(a));
-    e.bench.U(2, a) = 0.001f * std::cos(2.3f * static_cast<float>(a) + 0.4f);
+    e.bench.U(1, a) = 0.001f * std::sin(1.7f * static_cast<Real>(a));
+    e.bench.U(2, a) = 0.001f * std::cos(2.3f * static_cast<Real>(a) + 0.4f);
   }
 }
 
 TEST(PlaneElement2DStiffness, ResidualIsMinusStiffnessTimesDisplacements) {
   for (const Shape& s : CurvedShapes()) {
-    for (const float order : {2.0f, 3.0f}) {
+    for (const Real order : {2.0f, 3.0f}) {
       SCOPED_TRACE(std::string(s.name) + ", order " + std::to_string(order));
       Element e(s, 1);
       e.bench.P(2) = order;
@@ -285,7 +285,7 @@ TEST(PlaneElement2DStiffness, ThirdDofOfEveryNodeStaysZero) {
     for (int b = 1; b <= 8; ++b) {
       for (int i = 1; i <= 3; ++i) {
         for (int j = 1; j <= 3; ++j) {
-          const float k3 = three.bench.K(3 * (a - 1) + i, 3 * (b - 1) + j);
+          const Real k3 = three.bench.K(3 * (a - 1) + i, 3 * (b - 1) + j);
           if (i == 3 || j == 3) {
             EXPECT_EQ(k3, 0.0f) << a << "," << b;
           } else {
@@ -309,7 +309,7 @@ TEST(PlaneElement2DStiffness, PointSetFollowsTheOrderInUse) {
   const Shape s = CurvedShapes()[5];  // 9 nodes
   Element shared(s);
   ArbitraryDisplacements(shared);
-  const float orders[][2] = {{2, 3}, {3, 2}, {2, 2}, {3, 3}, {2, 3}};
+  const Real orders[][2] = {{2, 3}, {3, 2}, {2, 2}, {3, 3}, {2, 3}};
   for (const auto& o : orders) {
     SCOPED_TRACE("stiffness order " + std::to_string(o[0]) + ", residual order " + std::to_string(o[1]));
     Element fresh(s);
@@ -338,7 +338,7 @@ TEST(PlaneElement2DPatch, LinearDisplacementsGiveTheExactStressAtEveryPoint) {
   // exx = 0.002, gxy = 0.002, eyy = -0.001
   for (const Shape& s : CurvedShapes()) {
     for (const int type : {1, 2}) {
-      for (const float order : {2.0f, 3.0f}) {
+      for (const Real order : {2.0f, 3.0f}) {
         SCOPED_TRACE(std::string(s.name) + ", type " + std::to_string(type) + ", order " + std::to_string(order));
         Element e(s, type);
         e.bench.P(3) = order;
@@ -404,11 +404,11 @@ TEST(PlaneElement2DPatch, ConstantStressBalancesTheEdgeTractions) {
 TEST(PlaneElement2DPatch, UniformPressureOnEveryFaceBalancesTheMatchingStress) {
   // A pressure q on all faces is in equilibrium with sigma = -q in both
   // directions: the residual of loads minus internal forces is zero.
-  const float q = 3.0f;
+  const Real q = 3.0f;
   for (const Shape& s : StraightShapes()) {
     SCOPED_TRACE(s.name);
     Element e(s, 1);
-    const float strain = -q / (e.bench.E(5) + e.bench.E(6));
+    const Real strain = -q / (e.bench.E(5) + e.bench.E(6));
     e.ImposeLinear(0.0f, strain, 0.0f, 0.0f, 0.0f, strain);
     e.bench.args.elementLoadFlag = s.nodes == 3 ? 3 : 4;
     for (int m = 1; m <= (s.nodes == 3 ? 3 : 4); ++m) e.bench.faceLoad(m) = q;
@@ -419,13 +419,13 @@ TEST(PlaneElement2DPatch, UniformPressureOnEveryFaceBalancesTheMatchingStress) {
 
 struct Mesh {
   const char* name;
-  std::vector<float> xy;                 // global node coordinates
+  std::vector<Real> xy;                 // global node coordinates
   std::vector<std::vector<int>> elements;  // global node numbers of local nodes 1..n
   std::vector<int> inner;                // nodes whose assembled residual must vanish
 };
 
 TEST(PlaneElement2DPatch, PatchOfElementsBalancesAtItsInnerNodes) {
-  const std::vector<float> grid = {0, 0, 1.1f, 0, 2, 0, 0, 0.9f, 1.15f, 0.85f, 2, 1.1f, 0, 2, 0.9f, 2, 2, 2};
+  const std::vector<Real> grid = {0, 0, 1.1f, 0, 2, 0, 0, 0.9f, 1.15f, 0.85f, 2, 1.1f, 0, 2, 0.9f, 2, 2, 2};
   const Mesh meshes[] = {
       {"four quadrilaterals", grid, {{1, 2, 5, 4}, {2, 3, 6, 5}, {4, 5, 8, 7}, {5, 6, 9, 8}}, {5}},
       {"eight triangles",
@@ -483,17 +483,17 @@ TEST(PlaneElement2DThermal, FreeExpansionGivesNoStressAndNoPrintedStrain) {
   // other than 1, by (1 + nu) ALPHA T.
   struct Case {
     int type;
-    float expansion;  // per ALPHA T
+    Real expansion;  // per ALPHA T
   };
   const Case cases[] = {{1, 1.0f}, {2, 1.0f + kNu}, {6, 1.0f + kNu}, {40, 1.0f + kNu}};
-  const float alpha = 1e-5f, T = 50.0f;
+  const Real alpha = 1e-5f, T = 50.0f;
   for (const Shape& s : {CurvedShapes()[1], CurvedShapes()[4]}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(s.name) + ", type " + std::to_string(c.type));
       Element e(s, c.type);
       e.bench.material(kE, kNu, 0.0f, alpha);
       for (int a = 1; a <= s.nodes; ++a) e.bench.T(a) = T;
-      const float strain = c.expansion * alpha * T;
+      const Real strain = c.expansion * alpha * T;
       e.ImposeLinear(0.0f, strain, 0.0f, 0.0f, 0.0f, strain);
       e.Call(FormResidual);
       for (int i = 1; i <= e.nst(); ++i) EXPECT_NEAR(e.bench.F(i), 0.0f, 1e-5f) << i;
@@ -501,8 +501,8 @@ TEST(PlaneElement2DThermal, FreeExpansionGivesNoStressAndNoPrintedStrain) {
       const auto points = PrintedPoints(e.bench.listing);
       ASSERT_EQ(points.size(), 9u);
       for (const Printed& p : points) {
-        for (const float stress : {p.sxx, p.txy, p.syy, p.s1, p.s2}) EXPECT_NEAR(stress, 0.0f, 1e-4f);
-        for (const float printedStrain : {p.exx, p.gxy, p.eyy}) EXPECT_NEAR(printedStrain, 0.0f, 1e-7f);
+        for (const Real stress : {p.sxx, p.txy, p.syy, p.s1, p.s2}) EXPECT_NEAR(stress, 0.0f, 1e-4f);
+        for (const Real printedStrain : {p.exx, p.gxy, p.eyy}) EXPECT_NEAR(printedStrain, 0.0f, 1e-7f);
       }
     }
   }
@@ -512,7 +512,7 @@ TEST(PlaneElement2DThermal, HeatedElementHeldInPlacePushesItsNodesOut) {
   // Unit square without displacement: sigma = -(D11 + D12) t in x and y,
   // and the residual of node a is (D11 + D12) t times the integral of
   // dN_a/dx (x rows) or dN_a/dy (y rows), which is -1/2 or +1/2.
-  const float alpha = 2e-5f, T = 40.0f;
+  const Real alpha = 2e-5f, T = 40.0f;
   struct Case {
     int type;
     double D11, D12, t;
@@ -534,7 +534,7 @@ TEST(PlaneElement2DThermal, OnlyCornerTemperaturesEnterTheMean) {
   const Shape s = StraightShapes()[2];  // 8 nodes
   Element mixed(s), uniform(s);
   for (Element* e : {&mixed, &uniform}) e->bench.material(kE, kNu, 0.0f, 1e-5f);
-  const float corners[4] = {10, 20, 30, 40};
+  const Real corners[4] = {10, 20, 30, 40};
   for (int a = 1; a <= 4; ++a) {
     mixed.bench.T(a) = corners[a - 1];
     uniform.bench.T(a) = 25.0f;
@@ -551,8 +551,8 @@ TEST(PlaneElement2DThermal, OnlyCornerTemperaturesEnterTheMean) {
 struct FaceCase {
   const char* name;
   Shape shape;
-  std::vector<float> faces;                     // values of faces 1..4
-  std::vector<std::pair<int, float>> expected;  // nonzero rows of ElementVector
+  std::vector<Real> faces;                     // values of faces 1..4
+  std::vector<std::pair<int, Real>> expected;  // nonzero rows of ElementVector
 };
 
 TEST(PlaneElement2DFaceLoads, PressureSharesAtTheFaceNodes) {
@@ -580,7 +580,7 @@ TEST(PlaneElement2DFaceLoads, PressureSharesAtTheFaceNodes) {
     e.bench.args.elementLoadFlag = 1;
     for (std::size_t m = 0; m < c.faces.size(); ++m) e.bench.faceLoad(static_cast<int>(m + 1)) = c.faces[m];
     e.Call(FormResidual);
-    std::vector<float> expected(static_cast<std::size_t>(e.nst()) + 1, 0.0f);
+    std::vector<Real> expected(static_cast<std::size_t>(e.nst()) + 1, 0.0f);
     for (const auto& [row, value] : c.expected) expected[static_cast<std::size_t>(row)] = value;
     for (int i = 1; i <= e.nst(); ++i) EXPECT_NEAR(e.bench.F(i), expected[static_cast<std::size_t>(i)], 1e-5f) << i;
   }
@@ -590,7 +590,7 @@ TEST(PlaneElement2DFaceLoads, IgnoredWithoutFlagAndOnFacesFiveAndSix) {
   struct Case {
     const char* name;
     int flag;
-    std::vector<float> faces;  // faces 1..6
+    std::vector<Real> faces;  // faces 1..6
   };
   const Case cases[] = {
       {"flag 0 ignores every face", 0, {5, 5, 5, 5, 0, 0}},
@@ -624,9 +624,9 @@ TEST(PlaneElement2DGravity, SharesOfTheShapeFunctionsAgainstTheDirection) {
     const char* name;
     Shape shape;
     int gd;
-    std::vector<float> shares;  // integral of N_a for local nodes 1..n (0: no load expected)
+    std::vector<Real> shares;  // integral of N_a for local nodes 1..n (0: no load expected)
   };
-  const float q = 1.0f / 9.0f;
+  const Real q = 1.0f / 9.0f;
   const Case cases[] = {
       {"4 nodes, direction 2", Square(2.0f), 2, {1, 1, 1, 1}},
       {"4 nodes, direction 1", Square(2.0f), 1, {1, 1, 1, 1}},
@@ -645,7 +645,7 @@ TEST(PlaneElement2DGravity, SharesOfTheShapeFunctionsAgainstTheDirection) {
     e.bench.shared.currentElement.gravityMagnitude = 2.0f;
     e.Call(FormResidual);
     for (int a = 1; a <= c.shape.nodes; ++a) {
-      const float share = c.shares[static_cast<std::size_t>(a - 1)];
+      const Real share = c.shares[static_cast<std::size_t>(a - 1)];
       EXPECT_NEAR(e.bench.F(2 * a - 1), c.gd == 1 ? -6.0f * share : 0.0f, 2e-5f) << "x of node " << a;
       EXPECT_NEAR(e.bench.F(2 * a), c.gd == 2 ? -6.0f * share : 0.0f, 2e-5f) << "y of node " << a;
     }
@@ -678,11 +678,11 @@ TEST(PlaneElement2DReport, CentrePointLinesAsLaidOut) {
 }
 
 TEST(PlaneElement2DReport, PrintedPointsFollowTheResultsOrder) {
-  const float g2 = 1.0f - 0.57735027f, g3 = 1.0f - 0.77459667f;
+  const Real g2 = 1.0f - 0.57735027f, g3 = 1.0f - 0.77459667f;
   struct Case {
-    float order, centreFlag;
+    Real order, centreFlag;
     std::size_t points;
-    float x1, y1;  // first printed point on the square of side 2
+    Real x1, y1;  // first printed point on the square of side 2
   };
   const Case cases[] = {
       {3.0f, 0.0f, 1, 1.0f, 1.0f},  // the centre only
@@ -708,7 +708,7 @@ TEST(PlaneElement2DReport, PrintedPointsFollowTheResultsOrder) {
 // ---------------------------------------------------------------- stops
 
 TEST(PlaneElement2DStops, InputOutsideTheElementStopsWithItsNumber) {
-  std::vector<float> ten = Square(2.0f, 9).xy;
+  std::vector<Real> ten = Square(2.0f, 9).xy;
   ten.push_back(1.5f);
   ten.push_back(1.5f);
   struct Case {

@@ -58,7 +58,7 @@ Frame Rotation(Vec3 n, double angle) {
 using Matrix18 = std::array<std::array<double, 18>, 18>;
 
 // Material and section of the element tests.
-constexpr float kE = 2.0e5f, kNu = 0.3f, kDensity = 7.5f, kAlpha = 1.2e-5f, kThickness = 0.2f;
+constexpr Real kE = 2.0e5f, kNu = 0.3f, kDensity = 7.5f, kAlpha = 1.2e-5f, kThickness = 0.2f;
 
 // One shell element on its own bench (element 7, type 41, material 2, property set 3).
 class Shell {
@@ -71,7 +71,7 @@ class Shell {
   void corners(Vec3 a, Vec3 b, Vec3 c) {
     const Vec3 p[3] = {a, b, c};
     for (int k = 0; k < 3; ++k) {
-      bench.node(k + 1, static_cast<float>(p[k].x), static_cast<float>(p[k].y), static_cast<float>(p[k].z));
+      bench.node(k + 1, static_cast<Real>(p[k].x), static_cast<Real>(p[k].y), static_cast<Real>(p[k].z));
     }
   }
   // Corners at the local plane coordinates (x, y) of the frame, shifted by origin.
@@ -95,7 +95,7 @@ class Shell {
   }
   void displacements(const std::array<double, 18>& u) {
     for (int k = 0; k < 3; ++k) {
-      for (int d = 0; d < 6; ++d) bench.U(d + 1, k + 1) = static_cast<float>(u[6 * k + d]);
+      for (int d = 0; d < 6; ++d) bench.U(d + 1, k + 1) = static_cast<Real>(u[6 * k + d]);
     }
   }
   // The TOP, MID and BOT lines of ReportStresses as six numbers each.
@@ -175,14 +175,14 @@ class Plate3DDktBending : public ::testing::TestWithParam<Triangle> {
   void SetUp() override {
     const Triangle& t = GetParam();
     for (int k = 0; k < 3; ++k) {
-      x[k] = static_cast<float>(t.x[k]);
-      y[k] = static_cast<float>(t.y[k]);
+      x[k] = static_cast<Real>(t.x[k]);
+      y[k] = static_cast<Real>(t.y[k]);
     }
     const double D0 = Rigidity(kE, kNu, kThickness);
     const double db[3][3] = {{D0, kNu * D0, 0}, {kNu * D0, D0, 0}, {0, 0, (1 - kNu) * D0 / 2}};
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j) {
-        DB[i][j] = static_cast<float>(db[i][j]);
+        DB[i][j] = static_cast<Real>(db[i][j]);
         DBd[i][j] = db[i][j];
       }
     }
@@ -190,7 +190,7 @@ class Plate3DDktBending : public ::testing::TestWithParam<Triangle> {
     area = 0.5 * ((t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]));
     kmax = 0.0;
     for (const auto& row : Kb) {
-      for (float v : row) kmax = std::max(kmax, std::abs(static_cast<double>(v)));
+      for (Real v : row) kmax = std::max(kmax, std::abs(static_cast<double>(v)));
     }
   }
   // Corner values (w, thx, thy) of the field w = c0 + c1 x + c2 y + (a x^2 + b y^2 + c xy) / 2.
@@ -220,10 +220,10 @@ class Plate3DDktBending : public ::testing::TestWithParam<Triangle> {
     return r;
   }
 
-  float x[3], y[3];
-  float DB[3][3];
+  Real x[3], y[3];
+  Real DB[3][3];
   double DBd[3][3];
-  float Kb[9][9], alpha[9][9], A48 = 0.0f;
+  Real Kb[9][9], alpha[9][9], A48 = 0.0f;
   double area = 0.0, kmax = 0.0;
 };
 
@@ -324,7 +324,7 @@ TEST_P(Plate3DDktBending, PositiveDefiniteApartFromRigidModes) {
 
 // Naming the corners 2, 3, 1 instead of 1, 2, 3 permutes the stiffness.
 TEST_P(Plate3DDktBending, CornerLabellingOnlyPermutes) {
-  float Kr[9][9], ar[9][9], A48r = 0.0f;
+  Real Kr[9][9], ar[9][9], A48r = 0.0f;
   DktBending(x[1], x[2], x[0], y[1], y[2], y[0], DB, Kr, ar, A48r);
   EXPECT_NEAR(A48r, A48, 1e-5 * A48);
   // Corner k of the relabelled triangle is corner (k + 1) mod 3 of the original.
@@ -347,6 +347,12 @@ INSTANTIATE_TEST_SUITE_P(Plate3DTriangles, Plate3DDktBending, ::testing::ValuesI
 // FormStiffness
 
 const double kCornerXY[3][2] = {{0.0, 0.0}, {2.0, 0.0}, {0.6, 1.5}};
+
+// The DKT matrix of that triangle, its corners as the element receives them.
+void CornerDktBending(const Real DB[3][3], Real Kb[9][9], Real alpha[9][9], Real& A48) {
+  const auto c = [](int k, int axis) { return static_cast<Real>(kCornerXY[k][axis]); };
+  DktBending(c(0, 0), c(1, 0), c(2, 0), c(0, 1), c(1, 1), c(2, 1), DB, Kb, alpha, A48);
+}
 
 // In the x-y plane the element matrix is the constant-strain membrane at
 // local u, v, the DKT at local w, thx, thy, nothing at thz, and the two
@@ -380,13 +386,13 @@ TEST(Plate3DStiffness, FlatElementSeparatesMembraneAndBending) {
 
   // Bending: the DKT matrix at local dofs 3, 4, 5 of each corner (the same
   // arithmetic, as T is the identity here).
-  float DB[3][3] = {};
-  const float D0 = std::pow(kThickness, 3.0f) * kE / ((1.0f - kNu * kNu) * 12.0f);
+  Real DB[3][3] = {};
+  const Real D0 = std::pow(kThickness, 3.0f) * kE / ((1.0f - kNu * kNu) * 12.0f);
   DB[0][0] = DB[1][1] = D0;
   DB[0][1] = DB[1][0] = kNu * D0;
   DB[2][2] = (1.0f - kNu) * D0 / 2.0f;
-  float Kb[9][9], alpha[9][9], A48 = 0.0f;
-  DktBending(0.0f, 2.0f, 0.6f, 0.0f, 0.0f, 1.5f, DB, Kb, alpha, A48);
+  Real Kb[9][9], alpha[9][9], A48 = 0.0f;
+  CornerDktBending(DB, Kb, alpha, A48);
   for (int a = 0; a < 3; ++a) {
     for (int b = 0; b < 3; ++b) {
       for (int r = 0; r < 3; ++r) {
@@ -636,7 +642,7 @@ TEST_P(Plate3DResultLines, BlockReadsAsTheColumnsDescribe) {
   s.bench.material(102400.0f, 0.0f, 0.0f, 0.0f);
   s.bench.P(1) = 0.25f;
   s.corners({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
-  const float g = 1.0f / 1024.0f;
+  const Real g = 1.0f / 1024.0f;
   for (int k = 1; k <= 3; ++k) s.bench.U(1, k) = g * (GetParam().field == 1 ? s.bench.X(1, k) : s.bench.X(2, k));
   s.bench.call(s.plate, ReportStresses);
   const std::vector<std::string> expected = {
@@ -732,13 +738,13 @@ TEST_P(Plate3DRotated, SurfaceStressesUseTheCentroidMoments) {
   s.displacements(u);
   const auto lines = s.surfaces();
 
-  float DB[3][3] = {};
-  const float D0 = std::pow(kThickness, 3.0f) * kE / ((1.0f - kNu * kNu) * 12.0f);
+  Real DB[3][3] = {};
+  const Real D0 = std::pow(kThickness, 3.0f) * kE / ((1.0f - kNu * kNu) * 12.0f);
   DB[0][0] = DB[1][1] = D0;
   DB[0][1] = DB[1][0] = kNu * D0;
   DB[2][2] = (1.0f - kNu) * D0 / 2.0f;
-  float Kb[9][9], alpha[9][9], A48 = 0.0f;
-  DktBending(0.0f, 2.0f, 0.6f, 0.0f, 0.0f, 1.5f, DB, Kb, alpha, A48);
+  Real Kb[9][9], alpha[9][9], A48 = 0.0f;
+  CornerDktBending(DB, Kb, alpha, A48);
   const double A = 1.5;
   const double t2 = kThickness * kThickness;
   double M[3];
@@ -775,9 +781,9 @@ TEST(Plate3DReport, ClockwiseCornersSwapTheSurfaces) {
     s.corners(p[order[0]], p[order[1]], p[order[2]]);
     for (int k = 0; k < 3; ++k) {
       const Vec3 X = p[order[k]];
-      s.bench.U(3, k + 1) = static_cast<float>(-(1e-3 * X.x * X.x) / 2.0);  // global w = -x^2 / 2000
-      s.bench.U(5, k + 1) = static_cast<float>(1e-3 * X.x);                 // global thy = -dw/dx
-      s.bench.U(1, k + 1) = static_cast<float>(2e-4 * X.x);                 // some membrane stress
+      s.bench.U(3, k + 1) = static_cast<Real>(-(1e-3 * X.x * X.x) / 2.0);  // global w = -x^2 / 2000
+      s.bench.U(5, k + 1) = static_cast<Real>(1e-3 * X.x);                 // global thy = -dw/dx
+      s.bench.U(1, k + 1) = static_cast<Real>(2e-4 * X.x);                 // some membrane stress
     }
     return s.surfaces();
   };
@@ -809,7 +815,7 @@ class ShellMesh {
 
   // Stiffness, and the loads of a face pressure q, in the frame's axes:
   // element dofs in the frame are Tb times the global ones.
-  void assemble(float pressure) {
+  void assemble(Real pressure) {
     const std::size_t n = dofs();
     K_.assign(n * n, 0.0);
     F_.assign(n, 0.0);
@@ -888,7 +894,7 @@ class ShellMesh {
       const Vec3 d = frame_.toGlobal({u[base], u[base + 1], u[base + 2]});
       const Vec3 th = frame_.toGlobal({u[base + 3], u[base + 4], u[base + 5]});
       const double v[6] = {d.x, d.y, d.z, th.x, th.y, th.z};
-      for (int i = 0; i < 6; ++i) s.bench.U(i + 1, k + 1) = static_cast<float>(v[i]);
+      for (int i = 0; i < 6; ++i) s.bench.U(i + 1, k + 1) = static_cast<Real>(v[i]);
     }
     return s.surfaces();
   }
@@ -986,7 +992,7 @@ double NavierCentreDeflection(double q, double a, double D) {
 
 // Centre deflection of an N x N mesh of the unit square plate (hard simple
 // support: w and the rotation along each edge held), pressure q.
-double MeshCentreDeflection(int N, float q) {
+double MeshCentreDeflection(int N, Real q) {
   ShellMesh mesh(Frame{});
   std::vector<int> id;
   for (int j = 0; j <= N; ++j) {
@@ -1021,7 +1027,7 @@ double MeshCentreDeflection(int N, float q) {
 // The pressure pushes against the normal (+z), so the plate deflects to -z;
 // the error falls with the mesh towards the series value.
 TEST(Plate3DSimplySupportedPlate, ConvergesToTheSeriesSolution) {
-  const float q = 1.0f;
+  const Real q = 1.0f;
   const double D = Rigidity(kE, kNu, kThickness);
   const double exact = -NavierCentreDeflection(q, 1.0, D);
   double previous = 1.0;

@@ -16,6 +16,11 @@
 namespace fea {
 namespace {
 
+// The dot product and the solver on the working area, in single precision:
+// the cases are built on single-precision rounding and on reals of one word.
+// The solver on plain arrays, further down, is held against the reference
+// in both precisions in either build.
+#if !defined(FEA_DOUBLE_PRECISION)
 constexpr float kTwo24 = 16777216.0f;  // 2^24: beyond it a float no longer holds every integer
 
 // ---------------------------------------------------------------------------
@@ -714,6 +719,7 @@ TEST(ProfileSolverZeroPivot, EmptyEquationLeavesTheOthersExactlyAlone) {
     EXPECT_TRUE(with.Untouched());
   }
 }
+#endif
 
 
 // ---------------------------------------------------------------------------
@@ -958,6 +964,7 @@ TEST(ProfileSolverBits, DefaultKernelIsTheWidestSupported) {
                                                                                   : SolverKernel::kBaseline);
 }
 
+#if !defined(FEA_DOUBLE_PRECISION)
 // The views of the working area reach the same arithmetic as the plain
 // arrays: one system through both entries.
 TEST(ProfileSolverBits, WorkingAreaEntryIsTheSinglePrecisionSolver) {
@@ -977,6 +984,7 @@ TEST(ProfileSolverBits, WorkingAreaEntryIsTheSinglePrecisionSolver) {
   EXPECT_TRUE(SameBits(energy, energyPlain));
   EXPECT_TRUE(pooled.Untouched());
 }
+#endif
 
 }  // namespace
 }  // namespace fea

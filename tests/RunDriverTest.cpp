@@ -114,6 +114,10 @@ TEST_F(RunDriver, CountsTheLayoutCannotHoldAreRefused) {
   }
 }
 
+// The storage figures of the next two tests are those of single precision,
+// a real a word; the double-precision layout is held by the precision tests
+// of the programs.
+#if !defined(FEA_DOUBLE_PRECISION)
 // Input requirement: 109 + 10 (NP + NM) + 9 NN + 14 NE words for a plane
 // model with 2 dofs and 4 nodes per element; 1751 nodes and 8 elements
 // need exactly 16000.
@@ -178,6 +182,7 @@ TEST(ArrayLayout, EntriesAndDerivedCounts) {
   EXPECT_EQ(wide.elementTemperatures - wide.elementCoordinates, 15);
   EXPECT_EQ(wide.elementEquations - wide.elementTemperatures, 3);
 }
+#endif
 
 TEST_F(RunDriver, ProgramRunsWithClosedInputFromItsArguments) {
   const std::string model = Lines({"Args", "2 1 1 1 3 3 2 0 0", "END", "END"});

@@ -65,7 +65,7 @@ struct SolidBench {
   explicit SolidBench(const Hex& hex, int ndf = 3) : bench(ndf, 3, 8), solid(bench.shared) {
     for (int a = 1; a <= 8; ++a) {
       const Point& p = hex[a - 1];
-      bench.node(a, static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
+      bench.node(a, static_cast<Real>(p[0]), static_cast<Real>(p[1]), static_cast<Real>(p[2]));
     }
     bench.identity(7, 31, 2, 3, 8);
     bench.material(1000.0f, 0.25f, 2.0f, 1.0e-5f);
@@ -77,7 +77,7 @@ struct SolidBench {
       for (int i = 1; i <= 3; ++i) {
         double u = c[i - 1];
         for (int j = 1; j <= 3; ++j) u += A[i - 1][j - 1] * bench.X(j, a);
-        bench.U(i, a) = static_cast<float>(u);
+        bench.U(i, a) = static_cast<Real>(u);
       }
     }
   }
@@ -169,8 +169,8 @@ std::array<double, 3> Eigenvalues(const std::array<double, 6>& s) {
 
 TEST(Solid3DHexShape, UnitCubeGivesDetJOneEighthAndExactDerivatives) {
   SolidBench s(Box(1, 1, 1));
-  float B[6][24], N[8], detJ = 0.0f;
-  const float points[][3] = {{0, 0, 0}, {0.577350259f, -0.577350259f, 0.2f}, {-0.774596691f, 0.3f, 0.9f}, {1, 1, 1}};
+  Real B[6][24], N[8], detJ = 0.0f;
+  const Real points[][3] = {{0, 0, 0}, {0.577350259f, -0.577350259f, 0.2f}, {-0.774596691f, 0.3f, 0.9f}, {1, 1, 1}};
   for (const auto& pt : points) {
     const double xi = pt[0], eta = pt[1], zeta = pt[2];
     HexShape(s.bench.args.elementCoordinates, B, N, detJ, pt[0], pt[1], pt[2], 7, 3, 8, s.bench.screen);
@@ -195,9 +195,9 @@ TEST(Solid3DHexShape, UnitCubeGivesDetJOneEighthAndExactDerivatives) {
 TEST(Solid3DHexShape, ParallelepipedHasConstantDetJOfAnEighthOfItsVolume) {
   SolidBench s(Parallelepiped(kP0, kE1, kE2, kE3));
   const double volume = TripleProduct(kE1, kE2, kE3);
-  float B[6][24], N[8], detJ = 0.0f;
-  for (float xi : {-0.8f, 0.0f, 0.5f}) {
-    for (float zeta : {-0.3f, 0.9f}) {
+  Real B[6][24], N[8], detJ = 0.0f;
+  for (Real xi : {-0.8f, 0.0f, 0.5f}) {
+    for (Real zeta : {-0.3f, 0.9f}) {
       HexShape(s.bench.args.elementCoordinates, B, N, detJ, xi, 0.4f, zeta, 7, 3, 8, s.bench.screen);
       EXPECT_NEAR(detJ, volume / 8, 1e-6 * volume);
     }
@@ -212,8 +212,8 @@ TEST(Solid3DHexShape, DistortedElementReproducesLinearFieldStrains) {
   const double c[3] = {1.0, -2.0, 0.5};
   s.linearField(A, c);
   const auto exact = StrainOf(A);
-  float B[6][24], N[8], detJ = 0.0f;
-  const float points[][3] = {{0, 0, 0}, {-0.9f, 0.8f, -0.7f}, {0.6f, -0.5f, 0.95f}, {0.1f, 0.9f, 0.3f}};
+  Real B[6][24], N[8], detJ = 0.0f;
+  const Real points[][3] = {{0, 0, 0}, {-0.9f, 0.8f, -0.7f}, {0.6f, -0.5f, 0.95f}, {0.1f, 0.9f, 0.3f}};
   for (const auto& pt : points) {
     HexShape(s.bench.args.elementCoordinates, B, N, detJ, pt[0], pt[1], pt[2], 7, 3, 8, s.bench.screen);
     EXPECT_GT(detJ, 0.0f);
@@ -237,7 +237,7 @@ TEST(Solid3DHexShape, MirroredCubeStopsWithTheScreenMessage) {
   for (auto& p : mirrored) p[0] = 1 - p[0];
   SolidBench s(mirrored);
   s.bench.identity(17, 30, 1, 1, 8);
-  float B[6][24], N[8], detJ = 0.0f;
+  Real B[6][24], N[8], detJ = 0.0f;
   const ProgramStop stop = ExpectStop([&] {
     HexShape(s.bench.args.elementCoordinates, B, N, detJ, 0.0f, 0.0f, 0.0f, 17, 3, 8, s.bench.screen);
   });
@@ -273,7 +273,7 @@ TEST(Solid3DHexShape, JacobianThresholdScalesWithElementSize) {
   };
   for (const Case& c : cases) {
     SolidBench s(Box(c.h, c.h, c.t * c.h));
-    float B[6][24], N[8], detJ = 0.0f;
+    Real B[6][24], N[8], detJ = 0.0f;
     auto shape = [&] {
       HexShape(s.bench.args.elementCoordinates, B, N, detJ, 0.3f, -0.2f, 0.1f, 7, 3, 8, s.bench.screen);
     };
@@ -307,8 +307,8 @@ TEST(Solid3DPrincipalStress, KnownTensorsMatchEigenvaluesComputedInDouble) {
       {{30, 30, 30, 10, 10, 10}, 2e-5},  // 50, 20, 20: double root 20
   };
   for (const Case& c : cases) {
-    float sigma[6], result[6];
-    for (int m = 0; m < 6; ++m) sigma[m] = static_cast<float>(c.sigma[m]);
+    Real sigma[6], result[6];
+    for (int m = 0; m < 6; ++m) sigma[m] = static_cast<Real>(c.sigma[m]);
     PrincipalStress3D(sigma, result);
     const auto ev = Eigenvalues(c.sigma);
     const double scale = std::max({std::fabs(ev[0]), std::fabs(ev[2]), 1.0});
@@ -333,9 +333,9 @@ TEST(Solid3DPrincipalStress, ResultsScaleWithTheMagnitudeOfTheStresses) {
     for (const double magnitude : {1e-3, 0.1, 1e7, 1e8, 1e14}) {
       SCOPED_TRACE(magnitude);
       std::array<double, 6> scaled;
-      float sigma[6], result[6];
+      Real sigma[6], result[6];
       for (int m = 0; m < 6; ++m) {
-        sigma[m] = static_cast<float>(base[m] * magnitude);
+        sigma[m] = static_cast<Real>(base[m] * magnitude);
         scaled[m] = sigma[m];
       }
       PrincipalStress3D(sigma, result);
@@ -349,8 +349,8 @@ TEST(Solid3DPrincipalStress, ResultsScaleWithTheMagnitudeOfTheStresses) {
   // SX=.1200E+09, SY=-.5000E+08, SZ=.7000E+08, SXY=.3000E+08: z is a
   // principal direction (70E6); in the x-y plane the centre is 35E6 and the
   // radius sqrt(85E6^2 + 30E6^2) = 90.139E6.
-  const float sigma[6] = {1.2e8f, -5e7f, 7e7f, 3e7f, 0.0f, 0.0f};
-  float result[6];
+  const Real sigma[6] = {1.2e8f, -5e7f, 7e7f, 3e7f, 0.0f, 0.0f};
+  Real result[6];
   PrincipalStress3D(sigma, result);
   EXPECT_NEAR(result[0], 35e6 - 90.1388e6, 1e3);
   EXPECT_NEAR(result[1], 35e6 + 90.1388e6, 1e3);
@@ -358,13 +358,13 @@ TEST(Solid3DPrincipalStress, ResultsScaleWithTheMagnitudeOfTheStresses) {
 }
 
 TEST(Solid3DPrincipalStress, WithoutShearTheNormalStressesKeepTheirOrder) {
-  const float cases[][6] = {
-      {5, -3, 10, 0.001f, -0.001f, 0.0005f},
+  const Real cases[][6] = {
+      {5, -3, 10, FEA_R(0.001), -FEA_R(0.001), FEA_R(0.0005)},
       {5, -3, 10, 0, 0, 0},
-      {-1, 7, 2, -0.001f, 0, 0.001f},
+      {-1, 7, 2, -FEA_R(0.001), 0, FEA_R(0.001)},
   };
   for (const auto& c : cases) {
-    float result[6];
+    Real result[6];
     PrincipalStress3D(c, result);
     EXPECT_EQ(result[0], c[0]);
     EXPECT_EQ(result[1], c[1]);
@@ -385,7 +385,7 @@ double MaxAbsEntry(ElementBench& b, int n) {
 }
 
 TEST(Solid3DStiffness, SymmetricAndFreeOfStrainInRigidMotions) {
-  for (float order : {2.0f, 3.0f, 4.0f}) {
+  for (Real order : {2.0f, 3.0f, 4.0f}) {
     SolidBench s(kDistorted);
     s.bench.P(2) = order;
     s.call(FormStiffness);
@@ -427,7 +427,7 @@ TEST(Solid3DStiffness, ConstantStrainEnergyOfAParallelepiped) {
   double energy = 0.0;
   for (int m = 0; m < 6; ++m) energy += eps[m] * sig[m];
   energy *= TripleProduct(kE1, kE2, kE3);
-  for (float order : {2.0f, 3.0f, 4.0f}) {
+  for (Real order : {2.0f, 3.0f, 4.0f}) {
     SolidBench s(Parallelepiped(kP0, kE1, kE2, kE3));
     s.bench.P(2) = order;
     s.linearField(A, c);
@@ -443,16 +443,16 @@ TEST(Solid3DStiffness, ConstantStrainEnergyOfAParallelepiped) {
 // PropertyRow(2): 2.0 -> 2, 4.0 -> 4, anything else -> 3 points per direction.
 // The orders differ on a warped element and agree on an affine one.
 TEST(Solid3DStiffness, IntegrationOrderFollowsPropertyTwo) {
-  auto stiffness = [](const Hex& hex, float value) {
+  auto stiffness = [](const Hex& hex, Real value) {
     SolidBench s(hex);
     s.bench.P(2) = value;
     s.call(FormStiffness);
-    std::vector<float> k;
+    std::vector<Real> k;
     for (int j = 1; j <= 24; ++j)
       for (int i = 1; i <= 24; ++i) k.push_back(s.bench.K(i, j));
     return k;
   };
-  auto maxDifference = [](const std::vector<float>& a, const std::vector<float>& b) {
+  auto maxDifference = [](const std::vector<Real>& a, const std::vector<Real>& b) {
     double d = 0.0;
     for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(static_cast<double>(a[i]) - b[i]));
     return d;
@@ -493,12 +493,12 @@ TEST(Solid3DStiffness, SixDofsPerNodePutTheTranslationsInTheirRows) {
 
 // With the same order for both, the residual of any displacement is -K u.
 TEST(Solid3DResidual, InternalForcesAreStiffnessTimesDisplacements) {
-  for (float order : {2.0f, 3.0f}) {
+  for (Real order : {2.0f, 3.0f}) {
     SolidBench s(kDistorted);
     s.bench.P(2) = order;
     s.bench.P(3) = order;
     for (int a = 1; a <= 8; ++a)
-      for (int i = 1; i <= 3; ++i) s.bench.U(i, a) = 0.001f * static_cast<float>((a * 7 + i * 3) % 11 - 5);
+      for (int i = 1; i <= 3; ++i) s.bench.U(i, a) = 0.001f * static_cast<Real>((a * 7 + i * 3) % 11 - 5);
     s.call(FormStiffness);
     std::vector<double> Ku(25, 0.0);
     for (int i = 1; i <= 24; ++i)
@@ -527,7 +527,7 @@ TEST(Solid3DResidual, PatchOfWarpedElementsPassesTheConstantStressTest) {
   double smax = 0.0;
   for (double v : sig) smax = std::max(smax, std::fabs(v));
 
-  for (float order : {2.0f, 3.0f}) {
+  for (Real order : {2.0f, 3.0f}) {
     double interior[3] = {0, 0, 0};
     double largest = 0.0;
     for (int e = 0; e < 8; ++e) {
@@ -568,7 +568,7 @@ TEST(Solid3DResidual, HydrostaticStressBalancesPressureOnAllFaces) {
   SolidBench s(Parallelepiped(kP0, kE1, kE2, kE3));
   s.linearField(A, c);
   s.bench.args.elementLoadFlag = 6;
-  for (int f = 1; f <= 6; ++f) s.bench.faceLoad(f) = static_cast<float>(p);
+  for (int f = 1; f <= 6; ++f) s.bench.faceLoad(f) = static_cast<Real>(p);
   s.call(FormResidual);
   for (int i = 1; i <= 24; ++i) EXPECT_NEAR(s.bench.F(i), 0.0, 1e-5) << "row " << i;
 
@@ -598,7 +598,7 @@ TEST(Solid3DResidual, PressureOnEachFaceOfABox) {
   for (const Case& k : cases) {
     SolidBench s(Box(2, 3, 4));
     s.bench.args.elementLoadFlag = 1;
-    s.bench.faceLoad(k.face) = static_cast<float>(q);
+    s.bench.faceLoad(k.face) = static_cast<Real>(q);
     s.call(FormResidual);
     for (int a = 1; a <= 8; ++a) {
       const bool onFace = std::find(std::begin(k.corners), std::end(k.corners), a) != std::end(k.corners);
@@ -630,7 +630,7 @@ TEST(Solid3DResidual, FaceWithACollapsedEdgeSharesByThirds) {
     prism[k.movedBelow - 1] = prism[k.ontoBelow - 1];
     SolidBench s(prism);
     s.bench.args.elementLoadFlag = 1;
-    s.bench.faceLoad(1) = static_cast<float>(q);
+    s.bench.faceLoad(1) = static_cast<Real>(q);
     s.call(FormResidual);
     double total = 0.0;
     for (int a = 1; a <= 8; ++a) {
@@ -652,7 +652,7 @@ TEST(Solid3DResidual, GravityLoadsTheRowsOfItsDirection) {
     for (int gd : {1, 2, 3, 0, 4, -1}) {
       SolidBench s(Box(2, 3, 4), ndf);
       s.bench.shared.currentElement.gravityDirection = gd;
-      s.bench.shared.currentElement.gravityMagnitude = static_cast<float>(g);
+      s.bench.shared.currentElement.gravityMagnitude = static_cast<Real>(g);
       s.call(FormResidual);
       for (int r = 1; r <= 8 * ndf; ++r) {
         const int node = (r - 1) / ndf + 1, dof = (r - 1) % ndf + 1;
@@ -671,7 +671,7 @@ TEST(Solid3DResidual, SixDofsPerNodeMapTheResidual) {
   SolidBench six(kDistorted, 6);
   for (SolidBench* s : {&three, &six}) {
     for (int a = 1; a <= 8; ++a)
-      for (int i = 1; i <= 3; ++i) s->bench.U(i, a) = 0.001f * static_cast<float>((a * 5 + i) % 7 - 3);
+      for (int i = 1; i <= 3; ++i) s->bench.U(i, a) = 0.001f * static_cast<Real>((a * 5 + i) % 7 - 3);
     s->bench.args.elementLoadFlag = 1;
     s->bench.faceLoad(2) = 4.0f;
     s->bench.shared.currentElement.gravityDirection = 3;
@@ -697,7 +697,7 @@ TEST(Solid3DThermal, FreeExpansionIsStressFreeAndRestraintIsNot) {
   for (const Case& k : {Case{true, 0.0}, Case{false, -(kD11 + 2 * kD12) * e}}) {
     SolidBench s(kDistorted);
     s.bench.P(4) = 1.0f;
-    for (int a = 1; a <= 8; ++a) s.bench.T(a) = static_cast<float>(T);
+    for (int a = 1; a <= 8; ++a) s.bench.T(a) = static_cast<Real>(T);
     // Node 5's entry is empty: its temperature must not enter the mean.
     s.bench.args.elementConnectivity(5) = 0;
     s.bench.T(5) = 1000.0f;
@@ -749,7 +749,7 @@ TEST(Solid3DReport, ResultBlockAtTheCentre) {
 // with 3 points, PropertyRow(4) = 0.0 reports the centre only.
 TEST(Solid3DReport, NumberOfBlocksFollowsTheStressOrder) {
   struct Case {
-    float order, centreSwitch;
+    Real order, centreSwitch;
     std::size_t blocks;
   };
   const Case cases[] = {{2.0f, 0.0f, 8}, {2.0f, 1.0f, 8}, {3.0f, 0.0f, 1},
@@ -771,9 +771,9 @@ TEST(Solid3DReport, PointsRunXiOutermostAndZetaInnermost) {
   SolidBench s(Box(1, 1, 1));
   for (int a = 1; a <= 8; ++a) {
     const double x = s.bench.X(1, a), y = s.bench.X(2, a), z = s.bench.X(3, a);
-    s.bench.U(1, a) = static_cast<float>(ca * x * z);
-    s.bench.U(2, a) = static_cast<float>(cb * x * y);
-    s.bench.U(3, a) = static_cast<float>(cc * y * z);
+    s.bench.U(1, a) = static_cast<Real>(ca * x * z);
+    s.bench.U(2, a) = static_cast<Real>(cb * x * y);
+    s.bench.U(3, a) = static_cast<Real>(cc * y * z);
   }
   s.bench.P(4) = 1.0f;
   s.call(ReportStresses);
@@ -817,8 +817,8 @@ TEST(Solid3DElement, DofCountOtherThanThreeOrSixStops) {
       SolidElement3D solid(bench.shared);
       const Hex cube = Box(1, 1, 1);
       for (int a = 1; a <= 8; ++a)
-        bench.node(a, static_cast<float>(cube[a - 1][0]), static_cast<float>(cube[a - 1][1]),
-                   static_cast<float>(cube[a - 1][2]));
+        bench.node(a, static_cast<Real>(cube[a - 1][0]), static_cast<Real>(cube[a - 1][1]),
+                   static_cast<Real>(cube[a - 1][2]));
       bench.identity(7, 33, 1, 1, 8);
       bench.material(1000.0f, 0.25f, 0.0f, 0.0f);
       const ProgramStop stop = ExpectStop([&] { bench.call(solid, op); });

@@ -124,16 +124,18 @@ TEST(StorageSetting, RefusesMoreWordsThanTheMachineHoldsAtFourBytesAWord) {
 
 // The profile check under the largest limit: a profile that ends on the
 // limit fits, one that runs past the largest 32-bit position does not (it
-// must not pass as that position).
+// must not pass as that position). The profile starts at an odd position,
+// where a real starts in either precision, and has as many reals as the
+// words up to the limit hold.
 TEST(StorageSetting, ProfileCheckHoldsAtTheLargestLimit) {
   constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
   MemorySink screen, listing;
-  std::int32_t firstFree = 1000;
-  EXPECT_EQ(ReserveProfileMatrix(kLargest - 1000, firstFree, kLargest, screen, listing), 1000);
+  std::int32_t firstFree = 1001;
+  EXPECT_EQ(ReserveProfileMatrix((kLargest - 1001) / kWordsPerReal, firstFree, kLargest, screen, listing), 1001);
   EXPECT_EQ(firstFree, kLargest);
   EXPECT_TRUE(listing.records.empty());
 
-  firstFree = 1000;
+  firstFree = 1001;
   EXPECT_THROW(ReserveProfileMatrix(kLargest, firstFree, kLargest, screen, listing), ProgramStop);
   ASSERT_EQ(listing.records.size(), 3u);
   EXPECT_EQ(listing.records[0], "     ** ERROR ** INSUFFICIENT MEMORY");
@@ -201,14 +203,21 @@ TEST(StorageSettingPrograms, AvailableWordsBeyondEightDigitsFillTheFieldWithAste
 
 // A model of more than 16000 words: refused by default, with the storage
 // lines naming its requirement; analysed with the setting at exactly that
-// requirement; refused again one word below it.
+// requirement; refused again one word below it. The program runs in the
+// precision of this build, whose words a real takes in StorageWords; in
+// either precision the mesh's input and solution arrays fit the default
+// area and its profile does not, so the refusal names the whole requirement.
 TEST(StorageSettingPrograms, ModelBeyondTheDefaultAreaRunsWithTheSettingAtItsRequirement) {
-  const GeneratedMesh mesh = PlaneStressStrip(40, 10);
+  const GeneratedMesh mesh = PlaneStressStrip(30, 10);
   const std::int64_t required = mesh.StorageWords();
   ASSERT_GT(required, 16000);
   const std::string need = std::to_string(required);
+  const auto run = [&mesh](const std::optional<std::string>& storageWords) {
+    const std::optional<std::string> precision = kWordsPerReal == 1 ? std::nullopt : std::optional<std::string>("double");
+    return RunProgramProcess(ANALYSIS2D_PATH, mesh.Text(), storageWords, std::nullopt, precision);
+  };
 
-  const ProcessRun standard = RunProgramProcess(ANALYSIS2D_PATH, mesh.Text(), std::nullopt);
+  const ProcessRun standard = run(std::nullopt);
   EXPECT_EQ(standard.status, 1);
   EXPECT_NE(standard.out.find("Stop - Program terminated.\r\n"), std::string::npos) << standard.out;
   EXPECT_NE(standard.listing().find("    ** ERROR ** INSUFFICIENT MEMORY\r\n     REQUIRED= " + RightAligned(need, 8) +
@@ -216,7 +225,7 @@ TEST(StorageSettingPrograms, ModelBeyondTheDefaultAreaRunsWithTheSettingAtItsReq
             std::string::npos);
   EXPECT_EQ(standard.listing().find("NODAL DISPLACEMENT SOLUTION"), std::string::npos);
 
-  const ProcessRun enough = RunProgramProcess(ANALYSIS2D_PATH, mesh.Text(), need);
+  const ProcessRun enough = run(need);
   EXPECT_EQ(enough.status, 0) << enough.out << enough.err;
   EXPECT_NE(enough.out.find("MEMORY REQD:" + RightAligned(need, 8) + "    MEMORY AVAIL:" + RightAligned(need, 8)),
             std::string::npos)
@@ -226,7 +235,7 @@ TEST(StorageSettingPrograms, ModelBeyondTheDefaultAreaRunsWithTheSettingAtItsReq
   EXPECT_NE(enough.listing().find("NODAL REACTIONS"), std::string::npos);
 
   const std::string less = std::to_string(required - 1);
-  const ProcessRun tight = RunProgramProcess(ANALYSIS2D_PATH, mesh.Text(), less);
+  const ProcessRun tight = run(less);
   EXPECT_EQ(tight.status, 1);
   EXPECT_NE(tight.listing().find("     REQUIRED= " + RightAligned(need, 8) + "\r\n     AVAILABLE= " +
                                  RightAligned(less, 8) + "\r\n"),

@@ -5,16 +5,18 @@ namespace fea::test {
 ElementBench::ElementBench(int ndf, int ndm, int nen, int nenx, int nst) {
   if (nenx < nen) nenx = nen;
   if (nst <= 0) nst = nen * ndf;
-  auto zeros = [](std::size_t n) { return std::vector<Word>(n, Word{0}); };
-  material_ = zeros(10);
-  property_ = zeros(10);
-  displacements_ = zeros(static_cast<std::size_t>(2 * nst));
-  coordinates_ = zeros(static_cast<std::size_t>(ndm * nenx));
-  connectivity_ = zeros(static_cast<std::size_t>(nenx + 3));
-  temperatures_ = zeros(static_cast<std::size_t>(nen));
-  matrix_ = zeros(static_cast<std::size_t>(nst * nst));
-  vector_ = zeros(static_cast<std::size_t>(nst));
-  faceLoads_ = zeros(6);
+  // Words for n integers, or for n reals of the build's precision.
+  auto integers = [](int n) { return std::vector<Word>(static_cast<std::size_t>(n), Word{0}); };
+  auto reals = [](int n) { return std::vector<Word>(static_cast<std::size_t>(n * kWordsPerReal), Word{0}); };
+  material_ = reals(10);
+  property_ = reals(10);
+  displacements_ = reals(2 * nst);
+  coordinates_ = reals(ndm * nenx);
+  connectivity_ = integers(nenx + 3);
+  temperatures_ = reals(nen);
+  matrix_ = reals(nst * nst);
+  vector_ = reals(nst);
+  faceLoads_ = reals(6);
   args.materialRow = RealArray(material_.data(), 10);
   args.propertyRow = RealArray(property_.data(), 10);
   args.elementDisplacements = RealArray(displacements_.data(), ndf);
@@ -33,7 +35,7 @@ ElementBench::ElementBench(int ndf, int ndm, int nen, int nenx, int nst) {
   shared.gapStatus.count = 16;
 }
 
-void ElementBench::node(int a, float x, float y, float z, int globalNode) {
+void ElementBench::node(int a, Real x, Real y, Real z, int globalNode) {
   X(1, a) = x;
   if (args.ndm >= 2) X(2, a) = y;
   if (args.ndm >= 3) X(3, a) = z;
@@ -53,7 +55,7 @@ void ElementBench::identity(int number, int type, int material, int propertySet,
   args.elementConnectivity(nen1) = type;
 }
 
-void ElementBench::material(float e, float nu, float density, float alpha) {
+void ElementBench::material(Real e, Real nu, Real density, Real alpha) {
   E(1) = e;
   E(2) = nu;
   E(3) = density;

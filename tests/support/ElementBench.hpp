@@ -16,7 +16,7 @@ class ElementBench {
   ElementBench(int ndf, int ndm, int nen, int nenx = 0, int nst = 0);
 
   // Sets node a (1-based) of the element: coordinates, and its connectivity entry.
-  void node(int a, float x, float y, float z = 0.0f, int globalNode = -1);
+  void node(int a, Real x, Real y, Real z = 0.0f, int globalNode = -1);
   // Element identity as the element loop would set it.
   void identity(int number, int type, int material, int propertySet, int activeNodeCount);
   // Runs the routine for one operation; clears matrix and vector as a dispatcher does.
@@ -28,16 +28,16 @@ class ElementBench {
     routine(args);
   }
 
-  float& E(int i) { return args.materialRow(i); }
-  float& P(int i) { return args.propertyRow(i); }
-  float& U(int dof, int a) { return args.elementDisplacements(dof, a); }
-  float& X(int i, int a) { return args.elementCoordinates(i, a); }
-  float& T(int a) { return args.elementTemperatures(a); }
-  float& K(int i, int j) { return args.elementMatrix(i, j); }
-  float& F(int i) { return args.elementVector(i); }
-  float& faceLoad(int f) { return args.elementFaceLoads(f); }
+  Real& E(int i) { return args.materialRow(i); }
+  Real& P(int i) { return args.propertyRow(i); }
+  Real& U(int dof, int a) { return args.elementDisplacements(dof, a); }
+  Real& X(int i, int a) { return args.elementCoordinates(i, a); }
+  Real& T(int a) { return args.elementTemperatures(a); }
+  Real& K(int i, int j) { return args.elementMatrix(i, j); }
+  Real& F(int i) { return args.elementVector(i); }
+  Real& faceLoad(int f) { return args.elementFaceLoads(f); }
   // Sets the material entries 1-4 and the derived entries 5-10 as the model reader does.
-  void material(float E, float nu, float density, float alpha);
+  void material(Real E, Real nu, Real density, Real alpha);
 
   ElementArguments args;
   SharedRecords shared;

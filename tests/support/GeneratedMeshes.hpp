@@ -11,7 +11,9 @@
 // moved off the regular grid (by at most a fifth of an element in the plane,
 // a tenth in the solid), which keeps every element convex.
 //
-// Header only, so that the tests and the benchmarks share it.
+// Header only, so that the tests and the benchmarks share it;
+// scripts/generate-mesh.py writes the same model files (held to them by
+// tests/GeneratedMeshScriptTest.cpp).
 #include <algorithm>
 #include <array>
 #include <cstdint>

@@ -1,19 +1,23 @@
 #pragma once
-// The number forms as first built, kept as the reference that the tests and
-// the benchmark hold the program's forms against.
+// The number forms worked out a second way, as the reference that the tests
+// and the benchmark hold the program's forms against. The program rounds in
+// machine integers near the listing's magnitudes and through the library's
+// conversions elsewhere; this reference does neither. Every finite binary
+// value m 2^q is an exact decimal fraction: m 2^q itself for q >= 0, and
+// m 5^-q / 10^-q for q < 0. The reference forms that integer in big-integer
+// arithmetic, digit by digit, and rounds a field half away from zero the way
+// the rule reads: add one half of the last kept place to the magnitude and
+// cut the digits behind that place.
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
-
-#include "core/base/NumberFormat.hpp"
+#include <vector>
 
 namespace fea::test {
-
-// The exact decimal expansion by snprintf, rounded half away from zero on its digits, the
-// general form converting twice. For float the expansion has 121 significant
-// digits (every float's expansion has fewer), as the program had it; for
-// double 801, which hold any double's expansion (at most 767 digits).
 
 inline std::string ReferenceFit(const std::string& text, int w) {
   if (w <= 0) return std::string();
@@ -29,108 +33,203 @@ inline std::string ReferenceFormatInteger(long long value, int w, int m) {
   return ReferenceFit((negative ? "-" : "") + digits, w);
 }
 
+// A non-negative exact decimal: the integer `digits` (most significant
+// first, no leading zero, empty for zero) times 10^-scale.
 struct ReferenceDecimal {
   std::string digits;
-  int exponent = 0;
+  int scale = 0;
+  bool zero() const { return digits.empty(); }
+  // k with 10^(k-1) <= value < 10^k: the value is 0.D1D2... times 10^k.
+  int decade() const { return static_cast<int>(digits.size()) - scale; }
 };
 
+// An unsigned integer in limbs of 10^9, least significant first.
+class ReferenceBigInteger {
+ public:
+  explicit ReferenceBigInteger(std::uint64_t n) {
+    for (; n != 0; n /= kBase) limbs_.push_back(static_cast<std::uint32_t>(n % kBase));
+  }
+  // Multiplies by `factor`^count, factor below 2^32.
+  void MultiplyByPower(std::uint32_t factor, int count) {
+    for (int k = 0; k < count; ++k) {
+      std::uint64_t carry = 0;
+      for (std::uint32_t& limb : limbs_) {
+        const std::uint64_t t = std::uint64_t{limb} * factor + carry;  // below 2^32 * 10^9 + 2^32
+        limb = static_cast<std::uint32_t>(t % kBase);
+        carry = t / kBase;
+      }
+      for (; carry != 0; carry /= kBase) limbs_.push_back(static_cast<std::uint32_t>(carry % kBase));
+    }
+  }
+  std::string Digits() const {
+    std::string text;
+    for (std::size_t k = limbs_.size(); k-- > 0;) {
+      const std::string limb = std::to_string(limbs_[k]);
+      if (k + 1 != limbs_.size()) text.append(9 - limb.size(), '0');
+      text += limb;
+    }
+    return text;
+  }
+
+ private:
+  static constexpr std::uint64_t kBase = 1000000000;
+  std::vector<std::uint32_t> limbs_;
+};
+
+// The exact decimal value of a finite non-negative binary value.
 template <typename Real>
 ReferenceDecimal ReferenceExactDecimal(Real magnitude) {
-  ReferenceDecimal d;
-  if (magnitude == Real(0)) return d;
-  char buffer[1000];
-  std::snprintf(buffer, sizeof buffer, sizeof(Real) == sizeof(float) ? "%.120e" : "%.800e", static_cast<double>(magnitude));
-  std::string text(buffer);
-  const std::size_t e = text.find('e');
-  d.digits.push_back(text[0]);
-  d.digits.append(text.substr(2, e - 2));
-  d.exponent = std::atoi(text.c_str() + e + 1) + 1;
-  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
-  return d;
+  ReferenceDecimal x;
+  if (magnitude == Real(0)) return x;
+  // magnitude = f 2^e with 1/2 <= f < 1, and f 2^digits is an integer.
+  int e = 0;
+  const Real f = std::frexp(magnitude, &e);
+  const int digits = std::numeric_limits<Real>::digits;
+  auto m = static_cast<std::uint64_t>(std::ldexp(f, digits));
+  int q = e - digits;
+  for (; m % 2 == 0; m /= 2) ++q;  // m odd, so that a fraction ends in a 5, not in zeros
+  ReferenceBigInteger n(m);
+  // 5^13 and 2^31 are the largest powers below 2^32.
+  if (q >= 0) {
+    n.MultiplyByPower(std::uint32_t{1} << 31, q / 31);
+    n.MultiplyByPower(2, q % 31);
+  } else {
+    n.MultiplyByPower(1220703125, -q / 13);
+    n.MultiplyByPower(5, -q % 13);
+    x.scale = -q;
+  }
+  x.digits = n.Digits();
+  return x;
 }
 
-inline ReferenceDecimal ReferenceRoundTo(const ReferenceDecimal& d, int keep) {
+// x rounded half away from zero to a multiple of 10^-decimals (decimals
+// may be negative): the result has the scale `decimals`.
+inline ReferenceDecimal ReferenceRound(const ReferenceDecimal& x, int decimals) {
   ReferenceDecimal r;
-  if (d.digits.empty() || keep < 0) return r;
-  if (keep == 0) {
-    if (d.digits[0] >= '5') {
-      r.digits.assign(1, '1');
-      r.exponent = d.exponent + 1;
-    }
+  r.scale = decimals;
+  if (x.zero()) return r;
+  std::string n = x.digits;
+  if (x.scale <= decimals) {  // exact at that place already
+    r.digits = n + std::string(static_cast<std::size_t>(decimals - x.scale), '0');
     return r;
   }
-  r.exponent = d.exponent;
-  r.digits = d.digits.substr(0, static_cast<std::size_t>(keep));
-  const bool up = static_cast<int>(d.digits.size()) > keep && d.digits[static_cast<std::size_t>(keep)] >= '5';
-  if (up) {
-    int i = static_cast<int>(r.digits.size()) - 1;
-    while (i >= 0 && r.digits[static_cast<std::size_t>(i)] == '9') r.digits[static_cast<std::size_t>(i--)] = '0';
-    if (i >= 0) {
-      ++r.digits[static_cast<std::size_t>(i)];
-    } else {
-      r.digits.insert(r.digits.begin(), '1');
-      r.digits.pop_back();
-      ++r.exponent;
-    }
+  const auto dropped = static_cast<std::size_t>(x.scale - decimals);
+  // One leading zero for the carry, and zeros up to the half's place.
+  n.insert(0, std::max<std::size_t>(dropped + 1, n.size() + 1) - n.size(), '0');
+  // Add 5 at the first dropped place, carrying to the left.
+  std::size_t at = n.size() - dropped;
+  int add = 5;
+  while (add != 0) {
+    const int sum = (n[at] - '0') + add;
+    n[at] = static_cast<char>('0' + sum % 10);
+    add = sum / 10;
+    if (at == 0) break;
+    --at;
   }
-  while (!r.digits.empty() && r.digits.back() == '0') r.digits.pop_back();
-  if (r.digits.empty()) r.exponent = 0;
+  n.resize(n.size() - dropped);
+  const std::size_t first = n.find_first_not_of('0');
+  r.digits = first == std::string::npos ? std::string() : n.substr(first);
   return r;
 }
 
-inline char ReferenceDigitAt(const ReferenceDecimal& d, int index) {
-  return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(index)] : '0';
-}
+// A real as the forms see it: sign, kind and exact magnitude.
+struct ReferenceValue {
+  bool negative = false, nan = false, infinite = false;
+  ReferenceDecimal magnitude;
+};
 
 template <typename Real>
-std::string ReferenceNonFinite(Real value, int w) {
-  if (std::isnan(value)) return ReferenceFit("NaN", w);
+ReferenceValue ReferenceValueOf(Real v) {
+  ReferenceValue value;
+  value.nan = std::isnan(v);
+  value.infinite = std::isinf(v);
+  value.negative = v < Real(0);
+  if (std::isfinite(v)) value.magnitude = ReferenceExactDecimal(std::fabs(v));
+  return value;
+}
+
+inline std::string ReferenceNonFinite(const ReferenceValue& v, int w) {
+  if (v.nan) return ReferenceFit("NaN", w);
   const char* name = w >= 9 ? "Infinity" : "Inf";
-  return ReferenceFit(std::string(value < 0 ? "-" : "+") + name, w);
+  return ReferenceFit(std::string(v.negative ? "-" : "+") + name, w);
+}
+
+// Fixed form w.d: the magnitude rounded to d decimals; no zero before the
+// point when the whole part is zero, unless there are no decimals.
+inline std::string ReferenceFixed(const ReferenceValue& v, int w, int d) {
+  if (v.nan || v.infinite) return ReferenceNonFinite(v, w);
+  const ReferenceDecimal r = ReferenceRound(v.magnitude, d);
+  std::string whole, fraction;
+  if (d >= 0) {
+    std::string n = r.digits;
+    if (static_cast<int>(n.size()) <= d) n.insert(0, static_cast<std::size_t>(d) + 1 - n.size(), '0');
+    whole = n.substr(0, n.size() - static_cast<std::size_t>(d));
+    fraction = n.substr(n.size() - static_cast<std::size_t>(d));
+    if (whole == "0" && d > 0) whole.clear();
+  } else if (!r.zero()) {
+    whole = r.digits + std::string(static_cast<std::size_t>(-d), '0');
+  }
+  return ReferenceFit((v.negative ? "-" : "") + whole + "." + fraction, w);
+}
+
+// The magnitude rounded to d significant digits: 0.D1..Dd times 10^k (k of
+// the rounded value, one more than the value's when it carried into the
+// next decade). Zero stays zero, with k = 0.
+struct ReferenceSignificant {
+  std::string digits;  // exactly max(d, 0) digits
+  int k = 0;
+  bool zero = true;
+};
+
+inline ReferenceSignificant ReferenceRoundSignificant(const ReferenceDecimal& x, int d) {
+  ReferenceSignificant s;
+  const auto count = static_cast<std::size_t>(std::max(d, 0));
+  s.digits.assign(count, '0');
+  if (x.zero()) return s;
+  const ReferenceDecimal r = ReferenceRound(x, d - x.decade());
+  if (r.zero()) return s;
+  s.zero = false;
+  s.k = r.decade();
+  s.digits = r.digits.substr(0, count);  // d digits, or d + 1 when it carried (a one and zeros)
+  return s;
+}
+
+// Exponent form w.d: minus, point, d digits, E, the exponent's sign and two
+// digits; beyond +-99 the sign and three digits.
+inline std::string ReferenceExponent(const ReferenceValue& v, int w, int d) {
+  if (v.nan || v.infinite) return ReferenceNonFinite(v, w);
+  const ReferenceSignificant s = ReferenceRoundSignificant(v.magnitude, d);
+  const int magnitude = std::abs(s.k);
+  std::string exponent = std::to_string(magnitude);
+  exponent.insert(0, (magnitude <= 99 ? 2 : 3) - exponent.size(), '0');
+  return ReferenceFit(std::string(v.negative ? "-." : ".") + s.digits + (magnitude <= 99 ? "E" : "") +
+                          (s.k < 0 ? "-" : "+") + exponent,
+                      w);
+}
+
+// General form w.d: when the value rounded to d significant digits is 0.x
+// times 10^k with 0 <= k <= d, the fixed form with d - k decimals in w - 4
+// positions and four blanks; otherwise the exponent form.
+inline std::string ReferenceGeneral(const ReferenceValue& v, int w, int d) {
+  if (v.nan || v.infinite) return ReferenceNonFinite(v, w);
+  const ReferenceSignificant s = ReferenceRoundSignificant(v.magnitude, d);
+  if (s.zero || s.k < 0 || s.k > d) return ReferenceExponent(v, w, d);
+  const std::string fixed = ReferenceFixed(v, w - 4, d - s.k);
+  if (fixed.find('*') != std::string::npos) return std::string(static_cast<std::size_t>(w), '*');
+  return fixed + "    ";
 }
 
 template <typename Real>
 std::string ReferenceFormatFixed(Real value, int w, int d) {
-  if (!std::isfinite(value)) return ReferenceNonFinite(value, w);
-  const ReferenceDecimal exact = ReferenceExactDecimal(std::fabs(value));
-  const ReferenceDecimal r = ReferenceRoundTo(exact, exact.exponent + d);
-  std::string text = value < Real(0) ? "-" : "";
-  for (int i = 0; i < r.exponent; ++i) text.push_back(ReferenceDigitAt(r, i));
-  if (r.exponent <= 0 && d == 0) text.push_back('0');
-  text.push_back('.');
-  for (int j = 1; j <= d; ++j) text.push_back(ReferenceDigitAt(r, r.exponent - 1 + j));
-  return ReferenceFit(text, w);
+  return ReferenceFixed(ReferenceValueOf(value), w, d);
 }
-
 template <typename Real>
 std::string ReferenceFormatExponent(Real value, int w, int d) {
-  if (!std::isfinite(value)) return ReferenceNonFinite(value, w);
-  const ReferenceDecimal r = ReferenceRoundTo(ReferenceExactDecimal(std::fabs(value)), d);
-  std::string text = value < Real(0) ? "-." : ".";
-  for (int i = 0; i < d; ++i) text.push_back(ReferenceDigitAt(r, i));
-  const int exponent = r.digits.empty() ? 0 : r.exponent;
-  const int magnitude = std::abs(exponent);
-  if (magnitude <= 99) {
-    text.push_back('E');
-    text.push_back(exponent < 0 ? '-' : '+');
-    text += FormatInteger(magnitude, 2, 2);
-  } else {
-    text.push_back(exponent < 0 ? '-' : '+');
-    text += FormatInteger(magnitude, 3, 3);
-  }
-  return ReferenceFit(text, w);
+  return ReferenceExponent(ReferenceValueOf(value), w, d);
 }
-
 template <typename Real>
 std::string ReferenceFormatGeneral(Real value, int w, int d) {
-  if (!std::isfinite(value)) return ReferenceNonFinite(value, w);
-  const ReferenceDecimal r = ReferenceRoundTo(ReferenceExactDecimal(std::fabs(value)), d);
-  if (!r.digits.empty() && r.exponent >= 0 && r.exponent <= d) {
-    const std::string fixed = ReferenceFormatFixed(value, w - 4, d - r.exponent);
-    if (fixed.find('*') != std::string::npos) return std::string(static_cast<std::size_t>(w > 0 ? w : 0), '*');
-    return fixed + "    ";
-  }
-  return ReferenceFormatExponent(value, w, d);
+  return ReferenceGeneral(ReferenceValueOf(value), w, d);
 }
 
 }  // namespace fea::test
