@@ -13,9 +13,9 @@
 
 namespace fea {
 
-class PlateElement3D {
+class FlatShellElement3D {
  public:
-  explicit PlateElement3D(SharedRecords& shared) : shared_(shared) {}
+  explicit FlatShellElement3D(SharedRecords& shared) : shared_(shared) {}
   void operator()(ElementArguments& a);
 
  private:
