@@ -5,6 +5,7 @@
 
 #include "core/base/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
+#include "elements/common/ElementProperties.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/ResultLines.hpp"
 #include "elements/common/ElementGeometry.hpp"
@@ -14,7 +15,6 @@ namespace fea {
 
 namespace {
 
-// Screen message naming the element, then the error stop.
 // Largest sine of the angle at corner 1 that still counts as corners in a line.
 constexpr Real kCollinearSine = FEA_R(1.0E-6);
 
@@ -32,7 +32,7 @@ void FlatShellElement3D::operator()(ElementArguments& a) {
     default:  // codes 1, 2 and 5: nothing to do
       return;
   }
-  CheckArraySizes(a);
+  CheckDataModel(a);
   CheckArea(a);
   Properties(a);
   LocalGeometry(a);
@@ -53,7 +53,7 @@ void FlatShellElement3D::operator()(ElementArguments& a) {
 // Corner k owns rows 6(k-1)+1 .. 6(k-1)+6 and the displacements are read with
 // the node stride ndf: anything but six dofs per node, or element arrays
 // shorter than 18, would misread or run past them.
-void FlatShellElement3D::CheckArraySizes(const ElementArguments& a) const {
+void FlatShellElement3D::CheckDataModel(const ElementArguments& a) const {
   if (a.ndf != 6 || a.nst < 18) StopForElement(shared_, "SHELL ELEMENT NEEDS NDF = 6, NST >= 18 FOR ELEM");
   // The three corners are node entries 1 to 3, all of them given.
   if (a.elementConnectivity.rows() - 3 < 3 || shared_.currentElement.activeNodeCount != 3) {
@@ -87,14 +87,15 @@ void FlatShellElement3D::CheckArea(const ElementArguments& a) const {
 }
 
 void FlatShellElement3D::Properties(const ElementArguments& a) {
-  E_ = a.materialRow(1);
-  NU_ = a.materialRow(2);
-  DENS_ = a.materialRow(3);
-  ALPHA_ = a.materialRow(4);
-  D11_ = a.materialRow(5);
-  D12_ = a.materialRow(6);
-  G_ = a.materialRow(9);
-  t_ = a.propertyRow(1);
+  const Material m(a);
+  E_ = m.E();
+  NU_ = m.nu();
+  DENS_ = m.density();
+  ALPHA_ = m.alpha();
+  D11_ = m.planeStressD11();
+  D12_ = m.planeStressD12();
+  G_ = m.G();
+  t_ = ShellProperties(a).thickness();
 }
 
 // T and L with node 1 -> node 2 as local x and node 3 as reference point, so
