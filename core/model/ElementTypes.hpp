@@ -75,8 +75,6 @@ class ElementTypeTable {
     return range != nullptr && range->has(trait);
   }
 
-  const std::vector<ElementTypeRange>& ranges() const { return ranges_; }
-
  private:
   std::vector<ElementTypeRange> ranges_;
   std::vector<std::int32_t> rangeOfType_;  // index into ranges_ by type number, -1 for none
