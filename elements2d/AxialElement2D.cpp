@@ -5,6 +5,7 @@
 
 #include "core/base/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
+#include "elements/common/ElementProperties.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/MemberAxis.hpp"
 
@@ -46,11 +47,11 @@ void AxialElement2D::MemberAxis(const ElementArguments& a) {
   c_[1] = cx_;
   c_[2] = cy_;
   if (IsTruss()) {
-    const Real E = a.materialRow(1);
-    const Real A = a.propertyRow(1);
+    const Real E = Material(a).E();
+    const Real A = AxialProperties(a).area();
     kAx_ = E * A / L_;
   } else {
-    kAx_ = a.propertyRow(1);
+    kAx_ = AxialProperties(a).springRate();
   }
 }
 
@@ -72,11 +73,13 @@ void AxialElement2D::AxialResponse(const ElementArguments& a) {
   const RealArray& U = a.elementDisplacements;
   const Real u1 = U(1, 1) * cx_ + U(2, 1) * cy_;
   const Real u2 = U(1, 2) * cx_ + U(2, 2) * cy_;
-  const Real epsilon0 = a.propertyRow(7);
+  const AxialProperties p(a);
+  const Real epsilon0 = p.initialStrain();
   if (IsTruss()) {
-    const Real E = a.materialRow(1);
-    const Real ALPHA = a.materialRow(4);
-    const Real A = a.propertyRow(1);
+    const Material m(a);
+    const Real E = m.E();
+    const Real ALPHA = m.alpha();
+    const Real A = p.area();
     const RealArray& T = a.elementTemperatures;
     const Real Tavg = (T(1) + T(2)) / FEA_R(2.0);
     epsilon_ = (u2 - u1) / L_ - ALPHA * Tavg + epsilon0;
@@ -84,31 +87,33 @@ void AxialElement2D::AxialResponse(const ElementArguments& a) {
     F_ = A * sigma_;
   } else {
     // The initial strain shows in the strain only; the force follows the stretch.
-    const Real k = a.propertyRow(1);
+    const Real k = p.springRate();
     delta_ = u2 - u1;
     epsilon_ = epsilon0 + delta_ / L_;
     F_ = k * delta_;
   }
 }
 
-// External loads minus internal forces.
+// External loads minus internal forces: the axial force, then gravity
+// (every type but the weightless spring).
 void AxialElement2D::FormResidual(ElementArguments& a) {
-  const RealArray& P = a.elementVector;
+  const RealArray& R = a.elementVector;
   const int ndf = a.ndf;
   for (int i = 1; i <= 2; ++i) {
-    P(i) += c_[i] * F_;
-    P(ndf + i) -= c_[i] * F_;
+    R(i) += c_[i] * F_;
+    R(ndf + i) -= c_[i] * F_;
   }
-  if (shared_.currentElement.type != 15) Gravity(a);
+  if (shared_.currentElement.type != kWeightlessSpringType) GravityLoad(a);
 }
 
 // Half the member weight at each end, in the negative gravity direction.
-void AxialElement2D::Gravity(ElementArguments& a) {
+void AxialElement2D::GravityLoad(ElementArguments& a) {
   const std::int32_t gd = shared_.currentElement.gravityDirection;
   if (gd != 1 && gd != 2) return;
-  const Real DENS = a.materialRow(3);
+  const Real DENS = Material(a).density();
   const Real g = shared_.currentElement.gravityMagnitude;
-  const Real W = DENS * a.propertyRow(1) * g * L_ * FEA_R(0.5);
+  // The spring's rate takes the place of the area.
+  const Real W = DENS * AxialProperties(a).area() * g * L_ * FEA_R(0.5);
   a.elementVector(gd) -= W;
   a.elementVector(a.ndf + gd) -= W;
 }

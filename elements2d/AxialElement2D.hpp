@@ -4,6 +4,7 @@
 // y translations of their end nodes.
 #include "core/base/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
+#include "elements/common/AxialTypes.hpp"
 
 namespace fea {
 
@@ -13,7 +14,7 @@ class AxialElement2D {
   void operator()(ElementArguments& a);
 
  private:
-  bool IsTruss() const { return shared_.currentElement.type == 10; }
+  bool IsTruss() const { return shared_.currentElement.type == kTrussType; }
   // Stops the run for input outside the element's data model.
   void CheckDataModel(const ElementArguments& a) const;
   // L, the axis (cx, cy) and the axial stiffness k_ax.
@@ -22,7 +23,7 @@ class AxialElement2D {
   // Strain, stress or stretch, and the axial force F.
   void AxialResponse(const ElementArguments& a);
   void FormResidual(ElementArguments& a);
-  void Gravity(ElementArguments& a);
+  void GravityLoad(ElementArguments& a);
   void ReportStresses();
 
   SharedRecords& shared_;

@@ -6,24 +6,26 @@
 #include "core/base/LineRecords.hpp"
 #include "core/base/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
+#include "elements/common/ElementProperties.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/ResultLines.hpp"
 
 namespace fea {
 
 void AxisymmetricElement2D::operator()(ElementArguments& a) {
-  if (a.operation != FormStiffness && a.operation != ReportStresses && a.operation != FormResidual) return;
+  using Op = ElementOperation;
+  if (a.operation != Op::FormStiffness && a.operation != Op::ReportStresses && a.operation != Op::FormResidual) return;
   CheckDataModel(a);
   SetUp(a);
   switch (a.operation) {
-    case FormStiffness:
-      FormStiffnessMatrix(a);
+    case Op::FormStiffness:
+      FormStiffness(a);
       break;
-    case ReportStresses:
-      ReportPointStresses(a);
+    case Op::ReportStresses:
+      ReportStresses(a);
       break;
     default:
-      FormResidualVector(a);
+      FormResidual(a);
       break;
   }
 }
@@ -43,25 +45,26 @@ void AxisymmetricElement2D::CheckDataModel(const ElementArguments& a) const {
 void AxisymmetricElement2D::SetUp(const ElementArguments& a) {
   kind_ = shared_.currentElement.type;
   nel_ = shared_.currentElement.activeNodeCount;
-  ns_ = kind_ == 3 ? 4 : 3;
+  ns_ = kind_ == kAxisymmetricType ? 4 : 3;
   ndf_ = a.ndf;
-  t_ = a.propertyRow(1) == FEA_R(0.0) ? FEA_R(1.0) : a.propertyRow(1);
+  const Real t = ContinuumProperties(a).thickness();
+  t_ = t == FEA_R(0.0) ? FEA_R(1.0) : t;
 
-  const RealArray& d = a.materialRow;
+  const Material material(a);
   for (int k = 1; k <= 4; ++k) {
     for (int m = 1; m <= 4; ++m) D_[k][m] = FEA_R(0.0);
   }
-  if (kind_ == 5) {
-    D_[1][1] = D_[2][2] = d(5);
-    D_[1][2] = D_[2][1] = d(6);
+  if (kind_ == kPlaneStressType) {
+    D_[1][1] = D_[2][2] = material.planeStressD11();
+    D_[1][2] = D_[2][1] = material.planeStressD12();
   } else {
-    D_[1][1] = D_[2][2] = d(7);
-    D_[1][2] = D_[2][1] = d(8);
+    D_[1][1] = D_[2][2] = material.isotropicD11();
+    D_[1][2] = D_[2][1] = material.isotropicD12();
   }
-  D_[3][3] = d(9);
-  if (kind_ == 3) {
-    D_[1][4] = D_[2][4] = D_[4][1] = D_[4][2] = d(8);
-    D_[4][4] = d(7);
+  D_[3][3] = material.G();
+  if (kind_ == kAxisymmetricType) {
+    D_[1][4] = D_[2][4] = D_[4][1] = D_[4][2] = material.isotropicD12();
+    D_[4][4] = material.isotropicD11();
   }
   T_ = ElementTemperature(a);
 }
@@ -80,8 +83,8 @@ int AxisymmetricElement2D::RowOf(int i) const { return ndf_ == 2 ? i : i + (i - 
 
 // f: r at the point for type 3 (per radian), 1.0 for type 4, t for type 5.
 Real AxisymmetricElement2D::VolumeFactor() const {
-  if (kind_ == 3) return r_;
-  if (kind_ == 4) return FEA_R(1.0);
+  if (kind_ == kAxisymmetricType) return r_;
+  if (kind_ == kPlaneStrainType) return FEA_R(1.0);
   return t_;
 }
 
@@ -153,7 +156,7 @@ void AxisymmetricElement2D::QuadStrainMatrix(const RealArray& xl, Real xi, Real 
   }
 
   // 5. Type 3: the radius and the hoop row; on the axis the hoop row repeats the radial one.
-  if (kind != 3) return;
+  if (kind != kAxisymmetricType) return;
   r_ = FEA_R(0.0);
   for (int n = 1; n <= nel; ++n) r_ += xl(1, n) * N_[n];
   for (int n = 1; n <= nel; ++n) {
@@ -168,8 +171,8 @@ void AxisymmetricElement2D::QuadStrainMatrix(const RealArray& xl, Real xi, Real 
 }
 
 // n x n points: PropertyRow(2) = 2.0 gives 2, 4.0 gives 4, anything else 3.
-void AxisymmetricElement2D::FormStiffnessMatrix(ElementArguments& a) {
-  const Real order = a.propertyRow(2);
+void AxisymmetricElement2D::FormStiffness(ElementArguments& a) {
+  const Real order = ContinuumProperties(a).stiffnessOrder();
   GaussRule(order == FEA_R(2.0) ? 2 : order == FEA_R(4.0) ? 4 : 3);
   const int columns = 2 * nel_;
   for (int i = 1; i <= n_; ++i) {
@@ -198,21 +201,22 @@ void AxisymmetricElement2D::FormStiffnessMatrix(ElementArguments& a) {
 
 // Strains and stresses at the point of the last QuadStrainMatrix call. The
 // strains kept are the mechanical ones (thermal strain removed).
-void AxisymmetricElement2D::PointValues(const ElementArguments& a) {
+void AxisymmetricElement2D::ComputePointValues(const ElementArguments& a) {
   const RealArray& u = a.elementDisplacements;
   for (int k = 1; k <= ns_; ++k) {
     eps_[k] = FEA_R(0.0);
     for (int n = 1; n <= nel_; ++n) eps_[k] += u(1, n) * B_[k][2 * n - 1] + u(2, n) * B_[k][2 * n];
   }
-  if (kind_ != 3) eps_[4] = FEA_R(0.0);
+  if (kind_ != kAxisymmetricType) eps_[4] = FEA_R(0.0);
 
-  const Real nu = a.materialRow(2);
-  const Real alpha = a.materialRow(4);
-  if (kind_ == 3) {
+  const Material material(a);
+  const Real nu = material.nu();
+  const Real alpha = material.alpha();
+  if (kind_ == kAxisymmetricType) {
     eps_[1] -= alpha * T_;
     eps_[2] -= alpha * T_;
     eps_[4] -= alpha * T_;
-  } else if (kind_ == 5) {
+  } else if (kind_ == kPlaneStressType) {
     eps_[1] -= alpha * T_;
     eps_[2] -= alpha * T_;
     eps_[4] = -nu / (FEA_R(1.0) - nu) * (eps_[1] + eps_[2]);
@@ -225,20 +229,21 @@ void AxisymmetricElement2D::PointValues(const ElementArguments& a) {
     sig_[k] = FEA_R(0.0);
     for (int m = 1; m <= ns_; ++m) sig_[k] += D_[k][m] * eps_[m];
   }
-  if (kind_ == 5) sig_[4] = FEA_R(0.0);
-  if (kind_ == 4) sig_[4] = nu * (sig_[1] + sig_[2]) - a.materialRow(1) * alpha * T_;
+  if (kind_ == kPlaneStressType) sig_[4] = FEA_R(0.0);
+  if (kind_ == kPlaneStrainType) sig_[4] = nu * (sig_[1] + sig_[2]) - material.E() * alpha * T_;
 }
 
 // Points of PropertyRow(3) (2.0: 2 x 2, otherwise 3 x 3), i outer and j
 // inner; the centre only when PropertyRow(4) is 0.0 with the 3 x 3 rule.
-void AxisymmetricElement2D::ReportPointStresses(ElementArguments& a) {
-  GaussRule(a.propertyRow(3) == FEA_R(2.0) ? 2 : 3);
-  const bool centreOnly = a.propertyRow(4) == FEA_R(0.0) && n_ == 3;
+void AxisymmetricElement2D::ReportStresses(ElementArguments& a) {
+  const ContinuumProperties p(a);
+  GaussRule(p.resultOrder() == FEA_R(2.0) ? 2 : 3);
+  const bool centreOnly = p.resultPoints() == FEA_R(0.0) && n_ == 3;
   for (int i = 1; i <= n_; ++i) {
     for (int j = 1; j <= n_; ++j) {
       if (centreOnly && (i != 2 || j != 2)) continue;
       QuadStrainMatrix(a.elementCoordinates, p_[i], p_[j], shared_.currentElement.number, kind_, nel_);
-      PointValues(a);
+      ComputePointValues(a);
       // Principal values in the x-y plane and the direction of the larger one.
       const Real A = (sig_[1] + sig_[2]) / FEA_R(2.0);
       const Real Bp = (sig_[1] - sig_[2]) / FEA_R(2.0);
@@ -280,7 +285,7 @@ void AxisymmetricElement2D::RecordNodeStresses(const ElementArguments& a) {
   const Real g = FEA_R(1.0) / std::sqrt(FEA_R(3.0));
   for (int p = 0; p < 4; ++p) {
     QuadStrainMatrix(a.elementCoordinates, kSign[p][0] * g, kSign[p][1] * g, shared_.currentElement.number, kind_, nel_);
-    PointValues(a);
+    ComputePointValues(a);
     const Real stress[6] = {sig_[1], sig_[2], sig_[4], sig_[3], FEA_R(0.0), FEA_R(0.0)};
     for (int k = 0; k < 6; ++k) gaussStress_[p][k] = stress[k];
   }
@@ -297,7 +302,7 @@ void AxisymmetricElement2D::RecordNodeStresses(const ElementArguments& a) {
 void AxisymmetricElement2D::RecordCentreStress(const ElementArguments& a) {
   if (shared_.results == nullptr) return;
   QuadStrainMatrix(a.elementCoordinates, FEA_R(0.0), FEA_R(0.0), shared_.currentElement.number, kind_, nel_);
-  PointValues(a);
+  ComputePointValues(a);
   const Real stress[6] = {sig_[1], sig_[2], sig_[4], sig_[3], FEA_R(0.0), FEA_R(0.0)};
   shared_.results->recordStress(shared_.currentElement.number, stress);
 }
@@ -344,16 +349,16 @@ void AxisymmetricElement2D::WriteResults(Real sigmaMax, Real sigmaMin, Real angl
 
 // External loads minus internal forces: PropertyRow(3) selects 2 x 2 (2.0)
 // or 3 x 3 points; gravity at every point; face loads after the last point.
-void AxisymmetricElement2D::FormResidualVector(ElementArguments& a) {
-  GaussRule(a.propertyRow(3) == FEA_R(2.0) ? 2 : 3);
+void AxisymmetricElement2D::FormResidual(ElementArguments& a) {
+  GaussRule(ContinuumProperties(a).resultOrder() == FEA_R(2.0) ? 2 : 3);
   const std::int32_t gd = shared_.currentElement.gravityDirection;
   const Real g = shared_.currentElement.gravityMagnitude;
-  const Real dens = a.materialRow(3);
+  const Real dens = Material(a).density();
   const int columns = 2 * nel_;
   for (int i = 1; i <= n_; ++i) {
     for (int j = 1; j <= n_; ++j) {
       QuadStrainMatrix(a.elementCoordinates, p_[i], p_[j], shared_.currentElement.number, kind_, nel_);
-      PointValues(a);
+      ComputePointValues(a);
       const Real W = w_[i] * w_[j] * det_ * VolumeFactor();
       for (int ii = 1; ii <= columns; ++ii) {
         Real Bsig = FEA_R(0.0);
@@ -366,13 +371,13 @@ void AxisymmetricElement2D::FormResidualVector(ElementArguments& a) {
       }
     }
   }
-  if (a.elementLoadFlag != 0) FaceLoads(a);
+  if (a.elementLoadFlag != 0) AddFaceLoads(a);
 }
 
 // Uniform pressure q on the straight faces 1 to 4 (node m to the next node),
 // acting to the left of the face direction: a positive q presses on the face
 // of a counter-clockwise element.
-void AxisymmetricElement2D::FaceLoads(ElementArguments& a) {
+void AxisymmetricElement2D::AddFaceLoads(ElementArguments& a) {
   const RealArray& xl = a.elementCoordinates;
   for (int m = 1; m <= 4; ++m) {
     const Real q = a.elementFaceLoads(m);
@@ -388,7 +393,7 @@ void AxisymmetricElement2D::FaceLoads(ElementArguments& a) {
     const Real cy = dy / L;
     const int rowM = (m - 1) * ndf_;
     const int rowNext = (next - 1) * ndf_;
-    if (kind_ == 3) {
+    if (kind_ == kAxisymmetricType) {
       // Consistent load of a body of revolution, per radian.
       const Real F = q * L / FEA_R(2.0);
       const Real r1 = xl(1, m) + dx / FEA_R(3.0);

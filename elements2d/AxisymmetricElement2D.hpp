@@ -31,6 +31,12 @@ class AxisymmetricElement2D {
   Real r() const { return r_; }
 
  private:
+  // The types of the family, each its own kind.
+  static constexpr std::int32_t kAxisymmetricType = 3;
+  static constexpr std::int32_t kPlaneStrainType = 4;
+  static constexpr std::int32_t kPlaneStressType = 5;
+
+  // Stops the run for input outside the element's data model.
   void CheckDataModel(const ElementArguments& a) const;
   void SetUp(const ElementArguments& a);
   void GaussRule(int n);
@@ -38,11 +44,11 @@ class AxisymmetricElement2D {
   Real VolumeFactor() const;
   Real ElementTemperature(const ElementArguments& a) const;
 
-  void FormStiffnessMatrix(ElementArguments& a);
-  void FormResidualVector(ElementArguments& a);
-  void ReportPointStresses(ElementArguments& a);
-  void PointValues(const ElementArguments& a);
-  void FaceLoads(ElementArguments& a);
+  void FormStiffness(ElementArguments& a);
+  void FormResidual(ElementArguments& a);
+  void ReportStresses(ElementArguments& a);
+  void ComputePointValues(const ElementArguments& a);
+  void AddFaceLoads(ElementArguments& a);
   void WriteHeading() const;
   void WriteResults(Real sigmaMax, Real sigmaMin, Real angle) const;
   void RecordCentreStress(const ElementArguments& a);

@@ -5,6 +5,7 @@
 
 #include "core/base/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
+#include "elements/common/ElementProperties.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/MemberAxis.hpp"
 #include "elements/common/ResultLines.hpp"
@@ -22,10 +23,10 @@ void BeamElement2D::operator()(ElementArguments& a) {
       break;
     case Op::FormResidual:
     case Op::ReportStresses:
-      EndForcesFromDisplacements(a);
-      TemperatureAndInitialStrain(a);
+      ElasticEndForces(a);
+      ThermalAndInitialStrain(a);
       MemberLoads(a);
-      Gravity(a);
+      GravityLoad(a);
       if (a.operation == Op::FormResidual) {
         FormResidual(a);
       } else {
@@ -42,7 +43,7 @@ void BeamElement2D::operator()(ElementArguments& a) {
 void BeamElement2D::CheckDataModel(const ElementArguments& a) const {
   if (a.ndf != 3 || a.nst < 6) StopForElement(shared_, "BEAM ELEMENT NEEDS NDF = 3, NST >= 6 FOR ELEM");
   // beta = A L^2 / I has no value without bending stiffness.
-  if (a.propertyRow(2) == FEA_R(0.0)) StopForElement(shared_, "ZERO MOMENT OF INERTIA FOR ELEM");
+  if (PlaneBeamProperties(a).I() == FEA_R(0.0)) StopForElement(shared_, "ZERO MOMENT OF INERTIA FOR ELEM");
 }
 
 void BeamElement2D::MemberAxis(const ElementArguments& a) {
@@ -50,9 +51,10 @@ void BeamElement2D::MemberAxis(const ElementArguments& a) {
   ::fea::MemberAxis(shared_, a.elementCoordinates, 2, L_, v);
   cx_ = v[0];
   cy_ = v[1];
-  const Real E = a.materialRow(1);
-  const Real A = a.propertyRow(1);
-  const Real I = a.propertyRow(2);
+  const PlaneBeamProperties p(a);
+  const Real E = Material(a).E();
+  const Real A = p.area();
+  const Real I = p.I();
   const Real L3 = std::pow(L_, FEA_R(3.0));
   k3_ = E * I / L3;
   beta_ = A * (L_ * L_) / I;
@@ -78,7 +80,7 @@ void BeamElement2D::FormStiffness(ElementArguments& a) {
   }
 }
 
-void BeamElement2D::EndForcesFromDisplacements(const ElementArguments& a) {
+void BeamElement2D::ElasticEndForces(const ElementArguments& a) {
   const RealArray& U = a.elementDisplacements;
   const Real L = L_, cx = cx_, cy = cy_, k3 = k3_, beta = beta_;
   const Real u1 = U(1, 1) * cx + U(2, 1) * cy;
@@ -95,11 +97,13 @@ void BeamElement2D::EndForcesFromDisplacements(const ElementArguments& a) {
   f_.MZ2 = f_.FY1 * L - f_.MZ1;
 }
 
-void BeamElement2D::TemperatureAndInitialStrain(const ElementArguments& a) {
-  const Real E = a.materialRow(1);
-  const Real ALPHA = a.materialRow(4);
-  const Real A = a.propertyRow(1);
-  const Real epsilon0 = a.propertyRow(7);
+void BeamElement2D::ThermalAndInitialStrain(const ElementArguments& a) {
+  const Material m(a);
+  const PlaneBeamProperties p(a);
+  const Real E = m.E();
+  const Real ALPHA = m.alpha();
+  const Real A = p.area();
+  const Real epsilon0 = p.initialStrain();
   const RealArray& T = a.elementTemperatures;
   const Real Tavg = (T(1) + T(2)) / FEA_R(2.0);
   f_.FX1 += E * A * (ALPHA * Tavg - epsilon0);
@@ -127,12 +131,12 @@ void BeamElement2D::MemberLoads(const ElementArguments& a) {
 
 // The member weight, in the negative gravity direction, split into its
 // axial and transverse components and applied as member loads 2 and 1.
-void BeamElement2D::Gravity(const ElementArguments& a) {
+void BeamElement2D::GravityLoad(const ElementArguments& a) {
   const std::int32_t gd = shared_.currentElement.gravityDirection;
   if (gd != 1 && gd != 2) return;
   const Real L = L_, cx = cx_, cy = cy_;
-  const Real DENS = a.materialRow(3);
-  const Real A = a.propertyRow(1);
+  const Real DENS = Material(a).density();
+  const Real A = PlaneBeamProperties(a).area();
   const Real g = shared_.currentElement.gravityMagnitude;
   const Real W = DENS * A * g * L;
   if (gd == 1) {
@@ -154,14 +158,14 @@ void BeamElement2D::Gravity(const ElementArguments& a) {
 
 // The end forces turned to global axes and subtracted.
 void BeamElement2D::FormResidual(ElementArguments& a) {
-  const RealArray& P = a.elementVector;
+  const RealArray& R = a.elementVector;
   const Real cx = cx_, cy = cy_;
-  P(1) -= f_.FX1 * cx - f_.FY1 * cy;
-  P(2) -= f_.FX1 * cy + f_.FY1 * cx;
-  P(3) -= f_.MZ1;
-  P(4) -= f_.FX2 * cx - f_.FY2 * cy;
-  P(5) -= f_.FX2 * cy + f_.FY2 * cx;
-  P(6) -= f_.MZ2;
+  R(1) -= f_.FX1 * cx - f_.FY1 * cy;
+  R(2) -= f_.FX1 * cy + f_.FY1 * cx;
+  R(3) -= f_.MZ1;
+  R(4) -= f_.FX2 * cx - f_.FY2 * cy;
+  R(5) -= f_.FX2 * cy + f_.FY2 * cx;
+  R(6) -= f_.MZ2;
 }
 
 void BeamElement2D::ReportStresses() {

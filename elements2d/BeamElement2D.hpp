@@ -27,10 +27,10 @@ class BeamElement2D {
   void StiffnessCoefficients();
   void FormStiffness(ElementArguments& a);
   // Steps 1 to 5 of the end forces.
-  void EndForcesFromDisplacements(const ElementArguments& a);
-  void TemperatureAndInitialStrain(const ElementArguments& a);
+  void ElasticEndForces(const ElementArguments& a);
+  void ThermalAndInitialStrain(const ElementArguments& a);
   void MemberLoads(const ElementArguments& a);
-  void Gravity(const ElementArguments& a);
+  void GravityLoad(const ElementArguments& a);
   void FormResidual(ElementArguments& a);
   void ReportStresses();
 

@@ -1,25 +1,31 @@
 #include "elements2d/ElementDispatch2D.hpp"
 
 #include "core/solution/ElementDispatch.hpp"
+#include "elements2d/ElementTypes2D.hpp"
 
 namespace fea {
 
 void ElementDispatch2D::operator()(ElementArguments& a) {
-  CheckElementType(shared_);
+  const ElementTypeRange& type = CheckElementType(shared_, ElementTypes2D());
   ClearElementArrays(a);
-  const std::int32_t type = shared_.currentElement.type;
-  if (type >= 3 && type <= 5) {
-    axisymmetric_(a);
-  } else if (type >= 10 && type <= 19) {
-    axial_(a);
-  } else if (type >= 20 && type <= 29) {
-    beam_(a);
-  } else if (type == 35) {
-    gap_(a);
-  } else if (type >= 30 && type <= 34) {
-    return;
-  } else {
-    plane_(a);
+  switch (type.family) {
+    case kPlane2D:
+      plane_(a);
+      break;
+    case kAxisymmetric2D:
+      axisymmetric_(a);
+      break;
+    case kAxial2D:
+      axial_(a);
+      break;
+    case kBeam2D:
+      beam_(a);
+      break;
+    case kGap2D:
+      gap_(a);
+      break;
+    default:  // a type of no family contributes nothing
+      break;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The element routine of analysis2d: checks the type, clears the element
-// arrays and hands the call to the family that owns the type.
+// The element routine of analysis2d: checks the type against the program's
+// table, clears the element arrays and hands the call to the family that
+// owns the type.
 #include "core/solution/ElementInterface.hpp"
 #include "elements2d/AxialElement2D.hpp"
 #include "elements2d/AxisymmetricElement2D.hpp"

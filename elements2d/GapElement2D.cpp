@@ -5,6 +5,7 @@
 
 #include "core/base/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
+#include "elements/common/ElementProperties.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/GapReport.hpp"
 
@@ -50,9 +51,10 @@ void GapElement2D::CheckDataModel(const ElementArguments& a) const {
 // nodes apart along the line on which it closed.
 void GapElement2D::GapAndForce(const ElementArguments& a) {
   const RealArray& U = a.elementDisplacements;
-  k_ = a.propertyRow(1);
-  const Real g0 = a.propertyRow(2);
-  const Real theta = a.propertyRow(3) * kDegreesToRadians;
+  const GapProperties p(a);
+  k_ = p.stiffness();
+  const Real g0 = p.initialGap();
+  const Real theta = p.angle() * kDegreesToRadians;
   m_[1] = -std::sin(theta);
   m_[2] = std::cos(theta);
   g_ = g0 + (m_[1] * (U(1, 2) - U(1, 1)) + m_[2] * (U(2, 2) - U(2, 1)));
@@ -78,11 +80,11 @@ void GapElement2D::FormStiffness(ElementArguments& a) {
 // Only a penetrating gap (g < 0) carries force.
 void GapElement2D::FormResidual(ElementArguments& a) {
   if (g_ >= FEA_R(0.0)) return;
-  const RealArray& P = a.elementVector;
+  const RealArray& R = a.elementVector;
   const int ndf = a.ndf;
   for (int i = 1; i <= 2; ++i) {
-    P(i) += m_[i] * F_;
-    P(ndf + i) -= m_[i] * F_;
+    R(i) += m_[i] * F_;
+    R(ndf + i) -= m_[i] * F_;
   }
 }
 

@@ -20,7 +20,6 @@ class GapElement2D {
   void GapAndForce(const ElementArguments& a);
   void FormStiffness(ElementArguments& a);
   void FormResidual(ElementArguments& a);
-  // Old and new status of this gap; updates the status table.
 
   SharedRecords& shared_;
   // Derived on every call.

@@ -6,8 +6,9 @@
 
 #include "core/base/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
-#include "elements/common/ElementStop.hpp"
 #include "elements/common/ElementGeometry.hpp"
+#include "elements/common/ElementProperties.hpp"
+#include "elements/common/ElementStop.hpp"
 
 namespace fea {
 
@@ -17,7 +18,7 @@ void PlaneElement2D::operator()(ElementArguments& a) {
       operation != ElementOperation::FormResidual) {
     return;
   }
-  CheckElementData(a);
+  CheckDataModel(a);
   MaterialConstants(a);
   if (operation == ElementOperation::FormStiffness) {
     FormStiffness(a);
@@ -30,11 +31,11 @@ void PlaneElement2D::operator()(ElementArguments& a) {
 
 // The element's data model: three to nine local nodes, every corner present
 // (node 4 is absent only on a triangle), two dofs per node at least.
-void PlaneElement2D::CheckElementData(const ElementArguments& args) {
-  nEl_ = shared_.currentElement.activeNodeCount;
-  if (nEl_ > 9) StopForElement(shared_, "MORE THAN NINE NODES FOR ELEM");
-  if (nEl_ < 3) StopForElement(shared_, "FEWER THAN THREE NODES FOR ELEM");
-  for (int i = 1; i <= std::min(nEl_, 4); ++i) {
+void PlaneElement2D::CheckDataModel(const ElementArguments& args) {
+  nel_ = shared_.currentElement.activeNodeCount;
+  if (nel_ > 9) StopForElement(shared_, "MORE THAN NINE NODES FOR ELEM");
+  if (nel_ < 3) StopForElement(shared_, "FEWER THAN THREE NODES FOR ELEM");
+  for (int i = 1; i <= std::min(nel_, 4); ++i) {
     if (args.elementConnectivity(i) <= 0) StopForElement(shared_, "ABSENT CORNER NODE FOR ELEM");
   }
   if (args.ndf < 2) StopForElement(shared_, "FEWER THAN TWO DOFS PER NODE FOR ELEM");
@@ -47,7 +48,7 @@ Real PlaneElement2D::ElementSize(const ElementArguments& args) const {
   Real h = FEA_R(0.0);
   for (int r = 1; r <= 2 && r <= args.ndm; ++r) {
     Real lo = args.elementCoordinates(r, 1), hi = lo;
-    for (int a = 2; a <= nEl_; ++a) {
+    for (int a = 2; a <= nel_; ++a) {
       if (args.elementConnectivity(a) == 0) continue;
       lo = std::min(lo, args.elementCoordinates(r, a));
       hi = std::max(hi, args.elementCoordinates(r, a));
@@ -65,15 +66,15 @@ void PlaneElement2D::CheckJacobian() const {
 
 
 void PlaneElement2D::MaterialConstants(const ElementArguments& args) {
-  const RealArray& d = args.materialRow;
-  if (shared_.currentElement.type == 2) {
-    D11_ = d(7);
-    D12_ = d(8);
+  const Material m(args);
+  if (shared_.currentElement.type == kPlaneStrainType) {
+    D11_ = m.isotropicD11();
+    D12_ = m.isotropicD12();
   } else {
-    D11_ = d(5);
-    D12_ = d(6);
+    D11_ = m.planeStressD11();
+    D12_ = m.planeStressD12();
   }
-  G_ = d(9);
+  G_ = m.G();
 }
 
 void PlaneElement2D::UsePointSet(int n) {
@@ -81,7 +82,7 @@ void PlaneElement2D::UsePointSet(int n) {
 }
 
 void PlaneElement2D::ShapeAt(const ElementArguments& args, int l) {
-  QuadShape(xi_[l - 1], eta_[l - 1], args.elementCoordinates, SHP_, J_, args.ndm, nEl_, args.elementConnectivity,
+  QuadShape(xi_[l - 1], eta_[l - 1], args.elementCoordinates, SHP_, J_, args.ndm, nel_, args.elementConnectivity,
             false, ProgramVariant::Analysis2D);
   CheckJacobian();
 }
@@ -90,12 +91,12 @@ void PlaneElement2D::ShapeAt(const ElementArguments& args, int l) {
 // turns them into the stiffness blocks with the constant material and
 // mirrors each block below the diagonal.
 void PlaneElement2D::FormStiffness(ElementArguments& args) {
-  UsePointSet(Order(args.propertyRow(2)));
+  UsePointSet(Order(ContinuumProperties(args).stiffnessOrder()));
   const RealArray& S = args.elementMatrix;
   for (int l = 1; l <= nPt_; ++l) {
     ShapeAt(args, l);
     const Real dV = w_[l - 1] * J_;
-    for (int b = 1; b <= nEl_; ++b) {
+    for (int b = 1; b <= nel_; ++b) {
       const int k = Row(args, b);
       const Real Nbx = SHP_[b - 1][0], Nby = SHP_[b - 1][1];
       for (int a = 1; a <= b; ++a) {
@@ -108,7 +109,7 @@ void PlaneElement2D::FormStiffness(ElementArguments& args) {
       }
     }
   }
-  for (int b = 1; b <= nEl_; ++b) {
+  for (int b = 1; b <= nel_; ++b) {
     const int k = Row(args, b);
     for (int a = 1; a <= b; ++a) {
       const int r = Row(args, a);
@@ -131,7 +132,7 @@ void PlaneElement2D::ComputePointValues(const ElementArguments& args) {
   const RealArray& X = args.elementCoordinates;
   const RealArray& U = args.elementDisplacements;
   p_ = PointValues{};
-  for (int a = 1; a <= nEl_; ++a) {
+  for (int a = 1; a <= nel_; ++a) {
     const Real Nax = SHP_[a - 1][0], Nay = SHP_[a - 1][1], Na = SHP_[a - 1][2];
     p_.x += X(1, a) * Na;
     p_.y += X(2, a) * Na;
@@ -141,27 +142,29 @@ void PlaneElement2D::ComputePointValues(const ElementArguments& args) {
     p_.eyy += v * Nay;
   }
   // Mean temperature of the corner nodes only.
-  const int m = std::min(nEl_, 4);
+  const int m = std::min(nel_, 4);
   Real sum = FEA_R(0.0);
   for (int i = 1; i <= m; ++i) sum += args.elementTemperatures(i);
   const Real T = sum / static_cast<Real>(m);
-  const Real nu = args.materialRow(2);
-  const Real ALPHA = args.materialRow(4);
-  const Real t = shared_.currentElement.type == 1 ? ALPHA * T : (FEA_R(1.0) + nu) * ALPHA * T;
+  const Material material(args);
+  const Real nu = material.nu();
+  const Real ALPHA = material.alpha();
+  const Real t = shared_.currentElement.type == kPlaneStressType ? ALPHA * T : (FEA_R(1.0) + nu) * ALPHA * T;
   p_.exx -= t;
   p_.eyy -= t;
   p_.sxx = D11_ * p_.exx + D12_ * p_.eyy;
   p_.syy = D12_ * p_.exx + D11_ * p_.eyy;
   p_.txy = G_ * p_.gxy;
-  if (shared_.currentElement.type == 2) p_.szz = nu * (p_.sxx + p_.syy) - args.materialRow(1) * ALPHA * T;
+  if (shared_.currentElement.type == kPlaneStrainType) p_.szz = nu * (p_.sxx + p_.syy) - material.E() * ALPHA * T;
 }
 
 // Prints the results at the points of the results order: the centre alone
 // when PropertyRow(4) is 0.0 with the 3x3 order, otherwise every point.
 void PlaneElement2D::ReportStresses(ElementArguments& args) {
-  const int n = Order(args.propertyRow(3));
+  const ContinuumProperties p(args);
+  const int n = Order(p.resultOrder());
   UsePointSet(n);
-  const int first = (args.propertyRow(4) == FEA_R(0.0) && n == 3) ? 9 : 1;
+  const int first = (p.resultPoints() == FEA_R(0.0) && n == 3) ? 9 : 1;
   for (int l = first; l <= nPt_; ++l) {
     ShapeAt(args, l);
     ComputePointValues(args);
@@ -192,16 +195,16 @@ void PlaneElement2D::RecordNodeStresses(const ElementArguments& args) {
   static constexpr Real kTriangleApex[3] = {0, 1, 0};
   const Real g = FEA_R(1.0) / std::sqrt(FEA_R(3.0));
   for (int p = 0; p < 4; ++p) {
-    QuadShape(kSign[p][0] * g, kSign[p][1] * g, args.elementCoordinates, SHP_, J_, args.ndm, nEl_,
+    QuadShape(kSign[p][0] * g, kSign[p][1] * g, args.elementCoordinates, SHP_, J_, args.ndm, nel_,
               args.elementConnectivity, false, ProgramVariant::Analysis2D);
     CheckJacobian();
     ComputePointValues(args);
     const Real stress[6] = {p_.sxx, p_.syy, p_.szz, p_.txy, FEA_R(0.0), FEA_R(0.0)};
     for (int k = 0; k < 6; ++k) gaussStress_[p][k] = stress[k];
   }
-  for (int i = 1; i <= std::min(nEl_, 8); ++i) {
+  for (int i = 1; i <= std::min(nel_, 8); ++i) {
     if (args.elementConnectivity(i) <= 0) continue;
-    const Real* natural = nEl_ == 3 && i == 3 ? kTriangleApex : kNode[i - 1];
+    const Real* natural = nel_ == 3 && i == 3 ? kTriangleApex : kNode[i - 1];
     Real value[6];
     ExtrapolateGaussStress(natural, gaussStress_, kSign, 2, value);
     shared_.results->recordNodeStress(shared_.currentElement.number, i, value);
@@ -212,7 +215,7 @@ void PlaneElement2D::RecordNodeStresses(const ElementArguments& args) {
 // while they collect results); zz is the out-of-plane stress of plane strain.
 void PlaneElement2D::RecordCentreStress(const ElementArguments& args) {
   if (shared_.results == nullptr) return;
-  QuadShape(FEA_R(0.0), FEA_R(0.0), args.elementCoordinates, SHP_, J_, args.ndm, nEl_, args.elementConnectivity, false,
+  QuadShape(FEA_R(0.0), FEA_R(0.0), args.elementCoordinates, SHP_, J_, args.ndm, nel_, args.elementConnectivity, false,
             ProgramVariant::Analysis2D);
   CheckJacobian();
   ComputePointValues(args);
@@ -267,16 +270,16 @@ void PlaneElement2D::WriteResultLines() {
 // External loads (gravity, face pressures, the thermal strain through the
 // stresses) minus the internal forces at the current displacements.
 void PlaneElement2D::FormResidual(ElementArguments& args) {
-  UsePointSet(Order(args.propertyRow(3)));
+  UsePointSet(Order(ContinuumProperties(args).resultOrder()));
   const RealArray& R = args.elementVector;  // the ElementVector
-  const Real DENS = args.materialRow(3);
+  const Real DENS = Material(args).density();
   const int gd = shared_.currentElement.gravityDirection;
   const Real g = shared_.currentElement.gravityMagnitude;
   for (int l = 1; l <= nPt_; ++l) {
     ShapeAt(args, l);
     ComputePointValues(args);
     const Real dV = w_[l - 1] * J_;
-    for (int a = 1; a <= nEl_; ++a) {
+    for (int a = 1; a <= nel_; ++a) {
       const int r = Row(args, a);
       const Real Nax = SHP_[a - 1][0], Nay = SHP_[a - 1][1], Na = SHP_[a - 1][2];
       R(r) -= (Nax * p_.sxx + Nay * p_.txy) * dV;
@@ -293,7 +296,7 @@ void PlaneElement2D::FormResidual(ElementArguments& args) {
 void PlaneElement2D::AddFaceLoads(ElementArguments& args) {
   const RealArray& X = args.elementCoordinates;
   const RealArray& R = args.elementVector;  // the ElementVector
-  const bool triangle = nEl_ < 4;
+  const bool triangle = nel_ < 4;
   for (int m = 1; m <= 4; ++m) {
     const Real q = args.elementFaceLoads(m);
     if (q == FEA_R(0.0)) continue;
@@ -306,7 +309,7 @@ void PlaneElement2D::AddFaceLoads(ElementArguments& args) {
     if (L == FEA_R(0.0)) StopForElement(shared_, "ZERO-LENGTH LOADED FACE FOR ELEM");
     const Real cx = dx / L, cy = dy / L;
     Real F = q * L * FEA_R(0.5);
-    const bool quadratic = m + 4 <= nEl_ && args.elementConnectivity(m + 4) != 0;
+    const bool quadratic = m + 4 <= nel_ && args.elementConnectivity(m + 4) != 0;
     if (quadratic) F = F / FEA_R(3.0);
     for (const int e : {m, next}) {
       const int r = Row(args, e);

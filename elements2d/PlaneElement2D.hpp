@@ -2,6 +2,7 @@
 // The isoparametric plane element of analysis2d (types 1, 2, 6 to 9 and 36
 // to 100): three to nine nodes, two translations per node, unit thickness,
 // linear isotropic material, plane stress (type 1) or plane strain (type 2).
+#include <cstdint>
 #include <string_view>
 
 #include "core/base/Real.hpp"
@@ -23,7 +24,14 @@ class PlaneElement2D {
     Real szz = FEA_R(0.0);  // out of plane: nu (sxx + syy) - E alpha T in plane strain (type 2), else 0
   };
 
-  void CheckElementData(const ElementArguments& a);
+  // The types of the family that it tells apart: plane stress with the
+  // thermal strain alpha T, plane strain; the others are plane stress with
+  // the thermal strain (1 + nu) alpha T.
+  static constexpr std::int32_t kPlaneStressType = 1;
+  static constexpr std::int32_t kPlaneStrainType = 2;
+
+  // Stops the run for input outside the element's data model; sets nel_ and h_.
+  void CheckDataModel(const ElementArguments& a);
   void MaterialConstants(const ElementArguments& a);
   static int Order(Real value) { return value == FEA_R(2.0) ? 2 : 3; }
   void UsePointSet(int n);
@@ -45,7 +53,7 @@ class PlaneElement2D {
   SharedRecords& shared_;
 
   // The element being processed.
-  int nEl_ = 0;  // local nodes used (CurrentElement.activeNodeCount)
+  int nel_ = 0;  // local nodes used (CurrentElement.activeNodeCount)
   Real D11_ = FEA_R(0.0), D12_ = FEA_R(0.0), G_ = FEA_R(0.0);
 
   // The point set in use, rebuilt only when the order changes.

@@ -5,32 +5,28 @@
 
 #include "core/base/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
+#include "elements/common/ElementProperties.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/MemberAxis.hpp"
 #include "elements/common/ResultLines.hpp"
 
 namespace fea {
 
-namespace {
-
-// Screen message naming the element, then the error stop.
-}  // namespace
-
 void AxialElement3D::operator()(ElementArguments& a) {
   switch (a.operation) {
     case ElementOperation::FormStiffness:
-      CheckArraySizes(a);
+      CheckDataModel(a);
       MemberAxis(a);
       FormStiffness(a);
       break;
     case ElementOperation::FormResidual:
-      CheckArraySizes(a);
+      CheckDataModel(a);
       MemberAxis(a);
       AxialResponse(a);
       FormResidual(a);
       break;
     case ElementOperation::ReportStresses:
-      CheckArraySizes(a);
+      CheckDataModel(a);
       MemberAxis(a);
       AxialResponse(a);
       ReportStresses();
@@ -42,7 +38,7 @@ void AxialElement3D::operator()(ElementArguments& a) {
 
 // The element writes rows 1..3 and ndf+1..ndf+3: fewer than three dofs per
 // node, or element arrays shorter than ndf+3, would run past them.
-void AxialElement3D::CheckArraySizes(const ElementArguments& a) const {
+void AxialElement3D::CheckDataModel(const ElementArguments& a) const {
   if (a.ndf >= 3 && a.nst >= a.ndf + 3) return;
   StopForElement(shared_, "AXIAL ELEMENT NEEDS NDF >= 3, NST >= NDF+3 FOR ELEM");
 }
@@ -51,12 +47,12 @@ void AxialElement3D::CheckArraySizes(const ElementArguments& a) const {
 // leave the axis undefined and stop the run.
 void AxialElement3D::MemberAxis(const ElementArguments& a) {
   ::fea::MemberAxis(shared_, a.elementCoordinates, a.ndm, L_, v_);
-  if (isTruss()) {
-    const Real E = a.materialRow(1);
-    const Real A = a.propertyRow(1);
+  if (IsTruss()) {
+    const Real E = Material(a).E();
+    const Real A = AxialProperties(a).area();
     kAx_ = E * A / L_;
   } else {
-    kAx_ = a.propertyRow(1);
+    kAx_ = AxialProperties(a).springRate();
   }
 }
 
@@ -85,34 +81,36 @@ void AxialElement3D::AxialResponse(const ElementArguments& a) {
     u1 += U(i, 1) * v_[i - 1];
     u2 += U(i, 2) * v_[i - 1];
   }
-  const Real eps0 = a.propertyRow(7);
-  if (isTruss()) {
-    const Real E = a.materialRow(1);
-    const Real ALPHA = a.materialRow(4);
-    const Real A = a.propertyRow(1);
-    const Real T_avg = (a.elementTemperatures(1) + a.elementTemperatures(2)) / FEA_R(2.0);
-    strain_ = (u2 - u1) / L_ - ALPHA * T_avg + eps0;
-    stress_ = E * strain_;
-    force_ = A * stress_;
+  const AxialProperties p(a);
+  const Real epsilon0 = p.initialStrain();
+  if (IsTruss()) {
+    const Material m(a);
+    const Real E = m.E();
+    const Real ALPHA = m.alpha();
+    const Real A = p.area();
+    const Real Tavg = (a.elementTemperatures(1) + a.elementTemperatures(2)) / FEA_R(2.0);
+    epsilon_ = (u2 - u1) / L_ - ALPHA * Tavg + epsilon0;
+    sigma_ = E * epsilon_;
+    F_ = A * sigma_;
   } else {
     // The initial strain shows in the strain only, not in the force.
-    const Real k = a.propertyRow(1);
-    stretch_ = u2 - u1;
-    strain_ = stretch_ / L_ + eps0;
-    force_ = k * stretch_;
+    const Real k = p.springRate();
+    delta_ = u2 - u1;
+    epsilon_ = delta_ / L_ + epsilon0;
+    F_ = k * delta_;
   }
 }
 
 // External loads minus internal forces: the axial force, then gravity
-// (every type but 15).
+// (every type but the weightless spring).
 void AxialElement3D::FormResidual(ElementArguments& a) {
   const int ndf = a.ndf;
   RealArray& R = a.elementVector;
   for (int i = 1; i <= 3; ++i) {
-    R(i) += v_[i - 1] * force_;
-    R(ndf + i) -= v_[i - 1] * force_;
+    R(i) += v_[i - 1] * F_;
+    R(ndf + i) -= v_[i - 1] * F_;
   }
-  if (shared_.currentElement.type != 15) GravityLoad(a);
+  if (shared_.currentElement.type != kWeightlessSpringType) GravityLoad(a);
 }
 
 // Half the member weight at each end, in the negative gravity direction;
@@ -120,9 +118,10 @@ void AxialElement3D::FormResidual(ElementArguments& a) {
 void AxialElement3D::GravityLoad(ElementArguments& a) {
   const int gd = shared_.currentElement.gravityDirection;
   if (gd < 1 || gd > 3) return;
-  const Real DENS = a.materialRow(3);
+  const Real DENS = Material(a).density();
   const Real g = shared_.currentElement.gravityMagnitude;
-  const Real W = DENS * a.propertyRow(1) * g * L_ * FEA_R(0.5);
+  // The spring's rate takes the place of the area.
+  const Real W = DENS * AxialProperties(a).area() * g * L_ * FEA_R(0.5);
   a.elementVector(gd) -= W;
   a.elementVector(a.ndf + gd) -= W;
 }
@@ -133,7 +132,7 @@ void AxialElement3D::ReportStresses() {
   LineSink& out = *shared_.listing;
   out.empty();
   out.empty();
-  if (isTruss()) {
+  if (IsTruss()) {
     out.write(Line(' ').blanks(2).text("ELEM").blanks(3).text("MATL").blanks(3).text("PROP").blanks(3).text("TYPE")
                   .blanks(4).text("STRAIN").blanks(7).text("STRESS").blanks(7).text("FORCE"));
   } else {
@@ -141,10 +140,10 @@ void AxialElement3D::ReportStresses() {
                   .blanks(4).text("STRAIN").blanks(7).text("STRETCH").blanks(7).text("FORCE"));
   }
   out.write(ElementIdentity(Line(' ').blanks(2), e)
-                .exponent(strain_, 13, 4)
-                .exponent(isTruss() ? stress_ : stretch_, 13, 4)
-                .exponent(force_, 13, 4));
-  if (shared_.results != nullptr) shared_.results->recordAxialForce(e.number, force_);
+                .exponent(epsilon_, 13, 4)
+                .exponent(IsTruss() ? sigma_ : delta_, 13, 4)
+                .exponent(F_, 13, 4));
+  if (shared_.results != nullptr) shared_.results->recordAxialForce(e.number, F_);
 }
 
 }  // namespace fea

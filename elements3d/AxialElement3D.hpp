@@ -4,6 +4,7 @@
 // translations of their end nodes.
 #include "core/base/Real.hpp"
 #include "core/solution/ElementInterface.hpp"
+#include "elements/common/AxialTypes.hpp"
 
 namespace fea {
 
@@ -13,10 +14,13 @@ class AxialElement3D {
   void operator()(ElementArguments& a);
 
  private:
-  bool isTruss() const { return shared_.currentElement.type == 10; }
-  void CheckArraySizes(const ElementArguments& a) const;
+  bool IsTruss() const { return shared_.currentElement.type == kTrussType; }
+  // Stops the run for input outside the element's data model.
+  void CheckDataModel(const ElementArguments& a) const;
+  // L, the unit axis v and the axial stiffness k_ax.
   void MemberAxis(const ElementArguments& a);
   void FormStiffness(ElementArguments& a);
+  // Strain, stress or stretch, and the axial force F.
   void AxialResponse(const ElementArguments& a);
   void FormResidual(ElementArguments& a);
   void GravityLoad(ElementArguments& a);
@@ -27,10 +31,10 @@ class AxialElement3D {
   Real v_[3] = {};   // unit axis: direction cosines
   Real L_ = FEA_R(0.0);    // length
   Real kAx_ = FEA_R(0.0);  // axial stiffness
-  Real strain_ = FEA_R(0.0);
-  Real stress_ = FEA_R(0.0);   // truss
-  Real stretch_ = FEA_R(0.0);  // spring
-  Real force_ = FEA_R(0.0);
+  Real epsilon_ = FEA_R(0.0);
+  Real sigma_ = FEA_R(0.0);  // truss: stress
+  Real delta_ = FEA_R(0.0);  // spring: stretch
+  Real F_ = FEA_R(0.0);
 };
 
 }  // namespace fea

@@ -5,6 +5,7 @@
 
 #include "core/base/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
+#include "elements/common/ElementProperties.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/ResultLines.hpp"
 #include "elements/common/ElementGeometry.hpp"
@@ -13,7 +14,6 @@ namespace fea {
 
 namespace {
 
-// Screen message naming the element, then the error stop.
 // Positions of the end forces in F_: component, then end.
 constexpr int FX = 0, FY = 1, FZ = 2, MX = 3, MY = 4, MZ = 5;
 constexpr int EndA = 0, EndB = 1;
@@ -23,20 +23,20 @@ constexpr int EndA = 0, EndB = 1;
 void BeamElement3D::operator()(ElementArguments& a) {
   switch (a.operation) {
     case ElementOperation::FormStiffness:
-      CheckArraySizes(a);
+      CheckDataModel(a);
       Properties(a);
       MemberFrame(a);
       FormStiffness(a);
       break;
     case ElementOperation::FormResidual:
-      CheckArraySizes(a);
+      CheckDataModel(a);
       Properties(a);
       MemberFrame(a);
       EndForces(a);
       FormResidual(a);
       break;
     case ElementOperation::ReportStresses:
-      CheckArraySizes(a);
+      CheckDataModel(a);
       Properties(a);
       MemberFrame(a);
       EndForces(a);
@@ -50,7 +50,7 @@ void BeamElement3D::operator()(ElementArguments& a) {
 // Matrix and vector positions are fixed (node 1: 1..6, node 2: 7..12) and the
 // displacements are read with the node stride ndf: anything but six dofs per
 // node, or element arrays shorter than 12, would misread or run past them.
-void BeamElement3D::CheckArraySizes(const ElementArguments& a) const {
+void BeamElement3D::CheckDataModel(const ElementArguments& a) const {
   if (a.ndf != 6 || a.nst < 12) StopForElement(shared_, "BEAM ELEMENT NEEDS NDF = 6, NST >= 12 FOR ELEM");
   // The reference point is the third coordinate column: a model with fewer
   // node entries per element has no such column.
@@ -58,15 +58,17 @@ void BeamElement3D::CheckArraySizes(const ElementArguments& a) const {
 }
 
 void BeamElement3D::Properties(const ElementArguments& a) {
-  E_ = a.materialRow(1);
-  NU_ = a.materialRow(2);
-  DENS_ = a.materialRow(3);
-  ALPHA_ = a.materialRow(4);
-  A_ = a.propertyRow(1);
-  Iz_ = a.propertyRow(2);
-  Iy_ = a.propertyRow(4);
-  J_ = a.propertyRow(6);
-  eps0_ = a.propertyRow(7);
+  const Material m(a);
+  E_ = m.E();
+  NU_ = m.nu();
+  DENS_ = m.density();
+  ALPHA_ = m.alpha();
+  const SpaceBeamProperties p(a);
+  A_ = p.area();
+  Iz_ = p.Iz();
+  Iy_ = p.Iy();
+  J_ = p.J();
+  epsilon0_ = p.initialStrain();
   G_ = E_ / ((NU_ + FEA_R(1.0)) * FEA_R(2.0));
 }
 
@@ -222,8 +224,8 @@ void BeamElement3D::ElasticEndForces() {
 
 // The axial force of the restrained thermal expansion and initial strain.
 void BeamElement3D::ThermalAndInitialStrain(const ElementArguments& a) {
-  const Real T_avg = (a.elementTemperatures(1) + a.elementTemperatures(2)) / FEA_R(2.0);
-  F_[FX][EndA] += E_ * (ALPHA_ * T_avg * A_ - eps0_ * A_);
+  const Real Tavg = (a.elementTemperatures(1) + a.elementTemperatures(2)) / FEA_R(2.0);
+  F_[FX][EndA] += E_ * (ALPHA_ * Tavg * A_ - epsilon0_ * A_);
   F_[FX][EndB] = -F_[FX][EndA];
 }
 

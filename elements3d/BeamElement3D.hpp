@@ -14,7 +14,8 @@ class BeamElement3D {
   void operator()(ElementArguments& a);
 
  private:
-  void CheckArraySizes(const ElementArguments& a) const;
+  // Stops the run for input outside the element's data model.
+  void CheckDataModel(const ElementArguments& a) const;
   void Properties(const ElementArguments& a);
   void MemberFrame(const ElementArguments& a);
   void FormStiffness(ElementArguments& a);
@@ -33,7 +34,7 @@ class BeamElement3D {
 
   // Material and section of the current call.
   Real E_ = FEA_R(0.0), NU_ = FEA_R(0.0), DENS_ = FEA_R(0.0), ALPHA_ = FEA_R(0.0), G_ = FEA_R(0.0);
-  Real A_ = FEA_R(0.0), Iz_ = FEA_R(0.0), Iy_ = FEA_R(0.0), J_ = FEA_R(0.0), eps0_ = FEA_R(0.0);
+  Real A_ = FEA_R(0.0), Iz_ = FEA_R(0.0), Iy_ = FEA_R(0.0), J_ = FEA_R(0.0), epsilon0_ = FEA_R(0.0);
   // Local frame: rows of T are the local x, y, z axes in global components.
   Real T_[3][3] = {};
   Real L_ = FEA_R(0.0), L2_ = FEA_R(0.0), L3_ = FEA_R(0.0);

@@ -1,23 +1,31 @@
 #include "elements3d/ElementDispatch3D.hpp"
 
 #include "core/solution/ElementDispatch.hpp"
+#include "elements3d/ElementTypes3D.hpp"
 
 namespace fea {
 
 void ElementDispatch3D::operator()(ElementArguments& a) {
-  CheckElementType(shared_);
+  const ElementTypeRange& type = CheckElementType(shared_, ElementTypes3D());
   ClearElementArrays(a);
-  const std::int32_t type = shared_.currentElement.type;
-  if (type >= 10 && type <= 19) {
-    axial_(a);
-  } else if (type >= 20 && type <= 29) {
-    beam_(a);
-  } else if (type == 35) {
-    gap_(a);
-  } else if (type >= 30 && type <= 39) {
-    solid_(a);
-  } else if (type >= 40 && type <= 53) {
-    plate_(a);
+  switch (type.family) {
+    case kAxial3D:
+      axial_(a);
+      break;
+    case kBeam3D:
+      beam_(a);
+      break;
+    case kSolid3D:
+      solid_(a);
+      break;
+    case kGap3D:
+      gap_(a);
+      break;
+    case kFlatShell3D:
+      flatShell_(a);
+      break;
+    default:  // a type of no family contributes nothing
+      break;
   }
 }
 

@@ -5,33 +5,28 @@
 
 #include "core/base/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
+#include "elements/common/ElementProperties.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/MemberAxis.hpp"
 #include "elements/common/GapReport.hpp"
 
 namespace fea {
 
-namespace {
-
-// Screen message naming the element, then the error stop.
-
-}  // namespace
-
 void GapElement3D::operator()(ElementArguments& a) {
   switch (a.operation) {
     case ElementOperation::FormStiffness:
-      CheckArraySizes(a);
-      CurrentGap(a);
+      CheckDataModel(a);
+      GapAndForce(a);
       FormStiffness(a);
       break;
     case ElementOperation::FormResidual:
-      CheckArraySizes(a);
-      CurrentGap(a);
+      CheckDataModel(a);
+      GapAndForce(a);
       FormResidual(a);
       break;
     case ElementOperation::ReportStresses:
-      CheckArraySizes(a);
-      CurrentGap(a);
+      CheckDataModel(a);
+      GapAndForce(a);
       WriteGapResult(*shared_.listing, shared_.currentElement, g_, F_, UpdateGapStatus(shared_.gapStatus, g_));
       if (shared_.results != nullptr) {
         shared_.results->recordGap(shared_.currentElement.number, g_ > FEA_R(0.0) ? kGapOpen : kGapClosed, g_, F_);
@@ -44,7 +39,7 @@ void GapElement3D::operator()(ElementArguments& a) {
 
 // The element writes rows 1..3 and ndf+1..ndf+3: fewer than three dofs per
 // node, or element arrays shorter than ndf+3, would run past them.
-void GapElement3D::CheckArraySizes(const ElementArguments& a) const {
+void GapElement3D::CheckDataModel(const ElementArguments& a) const {
   if (a.ndf >= 3 && a.nst >= a.ndf + 3) return;
   StopForElement(shared_, "GAP ELEMENT NEEDS NDF >= 3, NST >= NDF+3 FOR ELEM");
 }
@@ -52,7 +47,7 @@ void GapElement3D::CheckArraySizes(const ElementArguments& a) const {
 // The axis v, the current gap g = g0 + u2 - u1 and the force F = k g, which
 // acts only for a penetration (g < 0). Coincident nodes leave the axis
 // undefined and stop the run.
-void GapElement3D::CurrentGap(const ElementArguments& a) {
+void GapElement3D::GapAndForce(const ElementArguments& a) {
   const RealArray& U = a.elementDisplacements;
   MemberAxis(shared_, a.elementCoordinates, a.ndm, L_, v_);
   Real u1 = FEA_R(0.0);
@@ -61,8 +56,9 @@ void GapElement3D::CurrentGap(const ElementArguments& a) {
     u1 += U(i, 1) * v_[i - 1];
     u2 += U(i, 2) * v_[i - 1];
   }
-  k_ = a.propertyRow(1);
-  const Real g0 = a.propertyRow(2);
+  const GapProperties p(a);
+  k_ = p.stiffness();
+  const Real g0 = p.initialGap();
   g_ = g0 + u2 - u1;
   F_ = g_ < FEA_R(0.0) ? k_ * g_ : FEA_R(0.0);
 }

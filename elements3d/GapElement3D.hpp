@@ -14,8 +14,10 @@ class GapElement3D {
   void operator()(ElementArguments& a);
 
  private:
-  void CheckArraySizes(const ElementArguments& a) const;
-  void CurrentGap(const ElementArguments& a);
+  // Stops the run for input outside the element's data model.
+  void CheckDataModel(const ElementArguments& a) const;
+  // The unit axis v, the current gap g and the force F.
+  void GapAndForce(const ElementArguments& a);
   void FormStiffness(ElementArguments& a);
   void FormResidual(ElementArguments& a);
 

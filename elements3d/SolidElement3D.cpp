@@ -5,8 +5,9 @@
 
 #include "core/base/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
-#include "elements/common/ElementStop.hpp"
 #include "elements/common/ElementGeometry.hpp"
+#include "elements/common/ElementProperties.hpp"
+#include "elements/common/ElementStop.hpp"
 
 namespace fea {
 
@@ -241,13 +242,13 @@ void SolidElement3D::RequireTranslationDofs(const ElementArguments& a) const {
   StopForElement(shared_, "SOLID ELEMENT NEEDS 3 OR 6 DOFS PER NODE, ELEM");
 }
 
-void SolidElement3D::SetElasticity(const RealArray& materialRow) {
+void SolidElement3D::SetElasticity(const Material& m) {
   for (auto& row : D_) {
     for (Real& d : row) d = FEA_R(0.0);
   }
   for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) D_[i][j] = i == j ? materialRow(7) : materialRow(8);
-    D_[i + 3][i + 3] = materialRow(9);
+    for (int j = 0; j < 3; ++j) D_[i][j] = i == j ? m.isotropicD11() : m.isotropicD12();
+    D_[i + 3][i + 3] = m.G();
   }
 }
 
@@ -257,8 +258,8 @@ int SolidElement3D::NodeCount() const { return std::min(shared_.currentElement.a
 void SolidElement3D::FormStiffness(ElementArguments& a) {
   const int nodeCount = NodeCount();
   const int dofs = 3 * nodeCount;
-  const int n = StiffnessOrder(a.propertyRow(2));
-  SetElasticity(a.materialRow);
+  const int n = StiffnessOrder(ContinuumProperties(a).stiffnessOrder());
+  SetElasticity(Material(a));
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
       for (int k = 0; k < n; ++k) {
@@ -295,7 +296,7 @@ Real SolidElement3D::ThermalStrain(const ElementArguments& a, int nodeCount) con
     ++count;
   }
   const Real Tavg = count > 0 ? sum / static_cast<Real>(count) : FEA_R(0.0);
-  return a.materialRow(4) * Tavg;
+  return Material(a).alpha() * Tavg;
 }
 
 // HexShape at the point, the mechanical strain eps = B U - thermal strain,
@@ -322,13 +323,13 @@ void SolidElement3D::StressAtPoint(const ElementArguments& a, Real xi, Real eta,
 void SolidElement3D::FormResidual(ElementArguments& a) {
   const int nodeCount = NodeCount();
   const int dofs = 3 * nodeCount;
-  const int n = StressOrder(a.propertyRow(3));
-  SetElasticity(a.materialRow);
+  const int n = StressOrder(ContinuumProperties(a).resultOrder());
+  SetElasticity(Material(a));
   const Real thermalStrain = ThermalStrain(a, nodeCount);
   // Gravity acts along axis 1, 2 or 3 only; any other direction means none.
   const int gd = shared_.currentElement.gravityDirection;
   const bool gravity = gd >= 1 && gd <= 3;
-  const Real dens = a.materialRow(3);
+  const Real dens = Material(a).density();
   const Real g = shared_.currentElement.gravityMagnitude;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
@@ -344,10 +345,10 @@ void SolidElement3D::FormResidual(ElementArguments& a) {
       }
     }
   }
-  if (a.elementLoadFlag != 0) ApplyFacePressures(a);
+  if (a.elementLoadFlag != 0) AddFaceLoads(a);
 }
 
-void SolidElement3D::ApplyFacePressures(ElementArguments& a) {
+void SolidElement3D::AddFaceLoads(ElementArguments& a) {
   // The face table names all eight corners: a model with fewer node entries
   // or element rows has nowhere to read or put them.
   const int nodeEntries = a.elementConnectivity.rows() - 3;
@@ -412,10 +413,10 @@ void SolidElement3D::FacePressure(ElementArguments& a, const int corner[4], Real
 
 void SolidElement3D::ReportStresses(ElementArguments& a) {
   const int nodeCount = NodeCount();
-  const int n = StressOrder(a.propertyRow(3));
-  SetElasticity(a.materialRow);
+  const int n = StressOrder(ContinuumProperties(a).resultOrder());
+  SetElasticity(Material(a));
   const Real thermalStrain = ThermalStrain(a, nodeCount);
-  if (n == 3 && a.propertyRow(4) == FEA_R(0.0)) {
+  if (n == 3 && ContinuumProperties(a).resultPoints() == FEA_R(0.0)) {
     // The element centre only.
     StressAtPoint(a, FEA_R(0.0), FEA_R(0.0), FEA_R(0.0), nodeCount, thermalStrain);
     PrincipalStress3D(sigma_, principal_);

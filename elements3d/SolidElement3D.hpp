@@ -10,6 +10,8 @@
 
 namespace fea {
 
+class Material;
+
 // Shape functions N(1..8), the Jacobian determinant detJ and the
 // strain-displacement matrix B (rows ex, ey, ez, gxy, gyz, gxz; columns
 // 3a-2, 3a-1, 3a for node a = 1..nodeCount) at the natural point
@@ -36,7 +38,7 @@ class SolidElement3D {
   void ReportStresses(ElementArguments& a);
 
   void RequireTranslationDofs(const ElementArguments& a) const;
-  void SetElasticity(const RealArray& materialRow);
+  void SetElasticity(const Material& m);
   int NodeCount() const;
   Real ThermalStrain(const ElementArguments& a, int nodeCount) const;
   void StressAtPoint(const ElementArguments& a, Real xi, Real eta, Real zeta, int nodeCount,
@@ -45,7 +47,7 @@ class SolidElement3D {
   void RecordCentreStress(const ElementArguments& a, int nodeCount, Real thermalStrain);
   void RecordPoint(const ElementArguments& a, int nodeCount);
   void RecordNodeStresses(const ElementArguments& a, int nodeCount, Real thermalStrain);
-  void ApplyFacePressures(ElementArguments& a);
+  void AddFaceLoads(ElementArguments& a);
   void FacePressure(ElementArguments& a, const int corner[4], Real q);
 
   SharedRecords& shared_;

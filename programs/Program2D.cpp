@@ -4,11 +4,12 @@
 
 #include "core/run/SolverSetting.hpp"
 #include "elements2d/ElementDispatch2D.hpp"
+#include "elements2d/ElementTypes2D.hpp"
 
 namespace fea {
 
 const ProgramProfile& Program2D() {
-  static const ProgramProfile profile{2, "VESKA   2D ANALYSIS MODULE", "3-DIMENSIONAL", "3D",
+  static const ProgramProfile profile{2, "VESKA   2D ANALYSIS MODULE", "3-DIMENSIONAL", "3D", &ElementTypes2D(),
                                       [](SharedRecords& shared) -> std::unique_ptr<ElementRoutine> {
                                         return std::make_unique<ElementDispatch2D>(shared);
                                       }};

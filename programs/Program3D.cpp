@@ -4,11 +4,12 @@
 
 #include "core/run/SolverSetting.hpp"
 #include "elements3d/ElementDispatch3D.hpp"
+#include "elements3d/ElementTypes3D.hpp"
 
 namespace fea {
 
 const ProgramProfile& Program3D() {
-  static const ProgramProfile profile{3, "VESKA   3D ANALYSIS MODULE", "2-DIMENSIONAL", "2D",
+  static const ProgramProfile profile{3, "VESKA   3D ANALYSIS MODULE", "2-DIMENSIONAL", "2D", &ElementTypes3D(),
                                       [](SharedRecords& shared) -> std::unique_ptr<ElementRoutine> {
                                         return std::make_unique<ElementDispatch3D>(shared);
                                       }};

@@ -44,9 +44,14 @@ def refuse(message):
     raise MeshImportError(message)
 
 
-# Element types of the families, by study name.
+# Element types of the families, by study name: each a type whose range the
+# programs' element tables (elements2d/ElementTypes2D.cpp,
+# elements3d/ElementTypes3D.cpp) give that name. tests/ElementTypesTest.cpp
+# checks every element the import writes against those tables.
 PLANE_TYPES = {"plane-stress": 1, "plane-strain": 2, "axisymmetric": 3}
 LINE_TYPES = {"truss": 10, "spring": 11, "beam": 20}
+SOLID_TYPES = {"solid": 30}  # analysis3d only
+SHELL_TYPES = {"shell": 40}  # analysis3d only
 
 # Default property sets: entries 2 and 3 choose the stiffness and result
 # integration (2.0: 2 points per direction), entry 4 the result points.
@@ -206,7 +211,7 @@ class Model:
             entries = list(nodes)
             if family == "beam":
                 if dimension != 3:
-                    family_type = 20
+                    family_type = LINE_TYPES["beam"]
                 else:
                     reference = part.get("reference")
                     if reference is None:
@@ -215,7 +220,7 @@ class Model:
                     if key not in self.extra_nodes:
                         self.extra_nodes.append(key)
                     entries.append(-(self.extra_nodes.index(key) + 1))
-                    family_type = 20
+                    family_type = LINE_TYPES["beam"]
             else:
                 family_type = LINE_TYPES[family]
             self.elements.append((family_type, material, self.property_set(given or [1.0]), entries, family))
@@ -229,7 +234,7 @@ class Model:
             return
         if cell_type == "hexahedron" and dimension == 3 and family in (None, "solid"):
             ordered = solid_order(nodes, self.points)
-            self.elements.append((30, material, self.property_set(given or DEFAULT_PROPERTIES["solid"]), ordered, "solid"))
+            self.elements.append((SOLID_TYPES["solid"], material, self.property_set(given or DEFAULT_PROPERTIES["solid"]), ordered, "solid"))
             return
         if cell_type == "triangle" and dimension == 3 and family in (None, "shell"):
             if "thickness" not in part and not given:
@@ -237,7 +242,7 @@ class Model:
             normal = part.get("normal")
             ordered = shell_order(nodes, self.points, None if normal is None else np.asarray(normal, dtype=float))
             values = given or [float(part["thickness"])]
-            self.elements.append((40, material, self.property_set(values), ordered, "shell"))
+            self.elements.append((SHELL_TYPES["shell"], material, self.property_set(values), ordered, "shell"))
             return
         refuse(f"part {name!r}: element type {cell_type} cannot be mapped to family {family!r} in a {dimension}-dimensional model")
 

@@ -1,15 +1,23 @@
-// The element routine of analysis3d: which family a type reaches, what an
-// inert type does, and the codes that must leave the element arrays alone.
+// The element routine of analysis3d: which family every type number from 1
+// to 100 reaches, the refusal of the numbers just outside, what an inert
+// type does, and the codes that must leave the element arrays alone.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 #include "elements3d/ElementDispatch3D.hpp"
 #include "elements3d/GapElement3D.hpp"
 #include "tests/support/ElementBench.hpp"
+#include "tests/support/RoutineOutcome.hpp"
 
 namespace fea {
 namespace {
 
+using test::BenchShape;
 using test::ElementBench;
+using test::OutcomeOf;
+using test::RoutineOutcome;
 
 constexpr Real kMarker = 7.5f;
 
@@ -97,6 +105,120 @@ TEST(ElementDispatch3D, CodesOneAndTwoLeaveTheArraysUntouched) {
       EXPECT_TRUE(AllEqual(b, kMarker));
       EXPECT_TRUE(b.listing.records.empty());
     }
+  }
+}
+
+enum class Family { None, Axial, Beam, Solid, Gap, FlatShell };
+
+const char* Name(Family f) {
+  switch (f) {
+    case Family::Axial: return "axial";
+    case Family::Beam: return "beam";
+    case Family::Solid: return "solid";
+    case Family::Gap: return "gap";
+    case Family::FlatShell: return "flat shell";
+    case Family::None: break;
+  }
+  return "none";
+}
+
+// The type numbers of analysis3d and the family of each: nothing, the truss
+// and springs, the space beam, the solid (but 35), the gap, the flat shell,
+// nothing up to 100.
+struct TypeRange {
+  int first, last;
+  Family family;
+};
+constexpr TypeRange kTypes[] = {
+    {1, 9, Family::None},   {10, 19, Family::Axial}, {20, 29, Family::Beam},      {30, 34, Family::Solid},
+    {35, 35, Family::Gap},  {36, 39, Family::Solid}, {40, 53, Family::FlatShell}, {54, 100, Family::None},
+};
+
+// Six dofs per node (the beam and the shell need them) and eight nodes.
+constexpr BenchShape kShape{6, 3, 8};
+
+// Element 1 of the type: the unit cube in the solid's node order, its
+// nodes 1 and 2 along -x for the two-node families, node 3 the beam's
+// reference point, nodes 1 to 3 the shell's corners (a shell has those
+// three only), with displacements, temperatures, gravity along -z and a
+// property set that every family reads something of: 2 (area, rate,
+// thickness, gap stiffness), 2 (inertia Iz, integration order, initial gap),
+// 2 (result order), 1 (inertia Iy, every result point), 1.5 (torsion).
+void Cube(ElementBench& b, int type, bool shell) {
+  b.identity(1, type, 1, 1, shell ? 3 : 8);
+  const float corner[8][3] = {{1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+  for (int a = 1; a <= 8; ++a) b.node(a, corner[a - 1][0], corner[a - 1][1], corner[a - 1][2]);
+  b.material(1000.0f, 0.3f, 0.5f, 0.001f);
+  b.P(1) = 2.0f;
+  b.P(2) = 2.0f;
+  b.P(3) = 2.0f;
+  b.P(4) = 1.0f;
+  b.P(6) = 1.5f;
+  b.U(1, 2) = 0.01f;
+  b.U(2, 3) = -0.02f;
+  b.U(3, 5) = 0.004f;
+  b.U(4, 2) = 0.003f;
+  b.U(1, 7) = 0.005f;
+  for (int a = 1; a <= 8; ++a) b.T(a) = 10.0f * static_cast<float>(a);
+  b.shared.currentElement.gravityDirection = 3;
+  b.shared.currentElement.gravityMagnitude = 10.0f;
+}
+
+template <class Routine>
+RoutineOutcome Outcome(int type, bool shell, bool dispatcher = false) {
+  return OutcomeOf<Routine>(kShape, [type, shell](ElementBench& b) { Cube(b, type, shell); }, dispatcher);
+}
+
+// Every type reaches the family of its range: the dispatcher's stiffness,
+// residual and result lines are the family's own for that type, which no
+// other family would give; a type of no family gives zero arrays and no
+// lines, which every family would not.
+TEST(ElementDispatch3D, EveryTypeReachesTheFamilyOfItsRange) {
+  for (const TypeRange& range : kTypes) {
+    for (int type = range.first; type <= range.last; ++type) {
+      SCOPED_TRACE("type " + std::to_string(type) + ", " + Name(range.family));
+      const bool shell = range.family == Family::FlatShell;
+      const std::map<Family, RoutineOutcome> families = {
+          {Family::Axial, Outcome<AxialElement3D>(type, shell)},
+          {Family::Beam, Outcome<BeamElement3D>(type, shell)},
+          {Family::Solid, Outcome<SolidElement3D>(type, shell)},
+          {Family::Gap, Outcome<GapElement3D>(type, shell)},
+          {Family::FlatShell, Outcome<FlatShellElement3D>(type, shell)},
+      };
+      const RoutineOutcome dispatched = Outcome<ElementDispatch3D>(type, shell, true);
+      if (range.family == Family::None) {
+        EXPECT_TRUE(dispatched.nothing());
+      } else {
+        EXPECT_TRUE(families.at(range.family).stops.empty()) << "the element is one the family takes";
+        EXPECT_TRUE(dispatched == families.at(range.family));
+      }
+      for (const auto& [family, outcome] : families) {
+        if (family == range.family) continue;
+        EXPECT_FALSE(dispatched == outcome) << "the case cannot tell " << Name(family);
+      }
+    }
+  }
+}
+
+// Only 1 to 100 are types: the numbers beyond either end stop the run with
+// the type's line on the listing, before the arrays are cleared.
+TEST(ElementDispatch3D, NumbersOutsideOneToHundredStopTheRun) {
+  const std::map<int, std::string> refused = {
+      {0, "     ** ERROR ** ELEM TYPE NO.  0ENCOUNTERED"},
+      {-1, "     ** ERROR ** ELEM TYPE NO. -1ENCOUNTERED"},
+      {101, "     ** ERROR ** ELEM TYPE NO.101ENCOUNTERED"},
+  };
+  for (const auto& [type, line] : refused) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    ElementBench b(kShape.ndf, kShape.ndm, kShape.nen);
+    Cube(b, type, false);
+    ElementDispatch3D dispatch(b.shared);
+    test::MarkElementArrays(b);
+    b.args.operation = FormStiffness;
+    EXPECT_THROW(dispatch(b.args), ProgramStop);
+    EXPECT_EQ(b.listing.records, std::vector<std::string>{line});
+    EXPECT_EQ(b.K(1, 1), test::kUnwrittenMarker);
+    EXPECT_EQ(b.F(b.args.nst), test::kUnwrittenMarker);
   }
 }
 

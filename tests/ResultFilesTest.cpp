@@ -16,6 +16,8 @@
 #include "core/output/PlotCommand.hpp"
 #include "core/output/ResultCells.hpp"
 #include "core/output/SvgWriter.hpp"
+#include "elements2d/ElementTypes2D.hpp"
+#include "elements3d/ElementTypes3D.hpp"
 #include "tests/support/RunHarness.hpp"
 
 namespace fea::test {
@@ -329,8 +331,9 @@ TEST(ResultFileName, BesideTheListingWithoutItsExtension) {
   EXPECT_EQ(ResultFileName("model.SVG", 1, ".svg"), "model.SVG.svg");
 }
 
+// The cell of an element of the type in analysis3d (dimension 3) or analysis2d (2).
 ResultCell Cell(int dimension, int type, std::vector<std::int32_t> entries) {
-  return ElementCell(dimension, type, entries);
+  return ElementCell((dimension == 3 ? ElementTypes3D() : ElementTypes2D()).cell(type), entries);
 }
 
 TEST(ElementCell, MembersBeamsAndGapsAreLinesFromNodeOneToNodeTwo) {

@@ -136,14 +136,14 @@ void ModelReader::readElements() {
     column(nenx + 2) = propertySet;
     column(nenx + 3) = type;
     if (echoOn_) echo_.element(e, column, nenx);
-    if (type == 35) ++shared_.gapStatus.count;
+    if (shared_.elementTypes->has(type, kGapStatus)) ++shared_.gapStatus.count;
   }
   // The reference node of a space beam is marked by a negative entry: it
   // carries no degrees of freedom of the element.
-  if (control_.dimensionCount == 3 && nenx >= 3) {
+  if (nenx >= 3) {
     for (int k = 1; k <= control_.elementCount; ++k) {
       const IntArray column = a_.connectivityTable.column(k);
-      if (column(nenx + 3) == 20) column(3) = -column(3);
+      if (shared_.elementTypes->has(column(nenx + 3), kReferenceNode)) column(3) = -column(3);
     }
   }
 }
@@ -310,7 +310,7 @@ void ModelReader::initialGapStatuses() {
   std::int32_t k = 0;
   for (int e = 1; e <= control_.elementCount && k < gaps.count; ++e) {
     const IntArray column = a_.connectivityTable.column(e);
-    if (column(nenx + 3) != 35) continue;
+    if (!shared_.elementTypes->has(column(nenx + 3), kGapStatus)) continue;
     ++k;
     const std::int32_t p = column(nenx + 2);
     if (p < 1 || p > control_.propertySetCount) continue;

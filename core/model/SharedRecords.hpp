@@ -10,6 +10,7 @@
 #include "core/base/LineRecords.hpp"
 #include "core/base/Real.hpp"
 #include "core/model/CoupledDofTable.hpp"
+#include "core/model/ElementTypes.hpp"
 
 namespace fea {
 
@@ -41,6 +42,8 @@ struct GapStatusTable {
 // The records shared by the whole run: element routines read the current
 // element, update the gap statuses and print on the listing.
 struct SharedRecords {
+  // The program's element types (set by the run from the program profile).
+  const ElementTypeTable* elementTypes = nullptr;
   CurrentElement currentElement;
   GapStatusTable gapStatus;
   CoupledDofTable coupledDofs;

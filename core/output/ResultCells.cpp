@@ -5,20 +5,6 @@
 namespace fea {
 namespace {
 
-enum class Shape { None, Line, Triangle, Hexahedron, Bilinear, Isoparametric };
-
-Shape FamilyShape(std::int32_t dimension, std::int32_t type) {
-  if ((type >= 10 && type <= 29) || type == 35) return Shape::Line;
-  if (dimension == 3) {
-    if (type >= 30 && type <= 39) return Shape::Hexahedron;
-    if (type >= 40 && type <= 53) return Shape::Triangle;
-    return Shape::None;
-  }
-  if (type >= 3 && type <= 5) return Shape::Bilinear;
-  if ((type >= 1 && type <= 9) || (type >= 36 && type <= 100)) return Shape::Isoparametric;
-  return Shape::None;
-}
-
 class Entries {
  public:
   explicit Entries(const std::vector<std::int32_t>& entries) : entries_(entries) {}
@@ -74,29 +60,29 @@ bool PlaneCell(const Entries& e, ResultCell& cell) {
 
 }  // namespace
 
-ResultCell ElementCell(std::int32_t dimension, std::int32_t type, const std::vector<std::int32_t>& nodeEntries) {
+ResultCell ElementCell(CellShape shape, const std::vector<std::int32_t>& nodeEntries) {
   const Entries e(nodeEntries);
   ResultCell cell;
   bool shaped = false;
-  switch (FamilyShape(dimension, type)) {
-    case Shape::Line:
+  switch (shape) {
+    case CellShape::Line:
       shaped = e.take({1, 2}, kVtkLine, cell);
       break;
-    case Shape::Triangle:
+    case CellShape::Triangle:
       shaped = e.take({1, 2, 3}, kVtkTriangle, cell);
       break;
-    case Shape::Hexahedron:
+    case CellShape::Hexahedron:
       // Nodes 5-8 (zeta = -1) run counter-clockwise about +zeta, as VTK's
       // first face does about the direction to its second face, nodes 1-4.
       shaped = e.take({5, 6, 7, 8, 1, 2, 3, 4}, kVtkHexahedron, cell);
       break;
-    case Shape::Bilinear:
+    case CellShape::Corners:
       shaped = e.last() == 3 ? e.take({1, 2, 3}, kVtkTriangle, cell) : e.take({1, 2, 3, 4}, kVtkQuad, cell);
       break;
-    case Shape::Isoparametric:
+    case CellShape::Isoparametric:
       shaped = PlaneCell(e, cell);
       break;
-    case Shape::None:
+    case CellShape::Points:
       break;
   }
   return shaped ? cell : e.points();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/model/ElementTypes.hpp"
+
 namespace fea {
 
 // The VTK cell type numbers written.
@@ -24,18 +26,18 @@ struct ResultCell {
   std::vector<std::int32_t> nodes;  // node numbers (1-based), in VTK's order
 };
 
-// The cell of an element of the given type in a model of the given dimension
-// (3: analysis3d, 2: analysis2d), from its node entries 1..NEN (an entry of
-// 0 or below holds no node):
-//   two-node members, beams and gaps      line of nodes 1, 2
-//   solid (3D types 30-34, 36-39)         hexahedron; VTK order 5 6 7 8 1 2 3 4
-//   shell (3D types 40-53)                triangle of nodes 1, 2, 3
-//   2D types 3-5                          triangle (3 nodes) or quad (4 nodes)
-//   2D isoparametric plane family         triangle (3 nodes), quad (4 nodes),
-//                                         quadratic quad (8 nodes), biquadratic
-//                                         quad (9 nodes), else its corner quad
-// Inert types, and elements whose nodes do not form their shape, become a
-// vertex (one node) or poly-vertex of their nodes, or an empty cell without any.
-ResultCell ElementCell(std::int32_t dimension, std::int32_t type, const std::vector<std::int32_t>& nodeEntries);
+// The cell of an element of the given shape (its type's, from the program's
+// element types), from its node entries 1..NEN (an entry of 0 or below holds
+// no node):
+//   Line            line of nodes 1, 2 (members, beams and gaps)
+//   Hexahedron      hexahedron; VTK order 5 6 7 8 1 2 3 4 (the solid)
+//   Triangle        triangle of nodes 1, 2, 3 (the flat shell)
+//   Corners         triangle (3 nodes) or quad (4 nodes)
+//   Isoparametric   triangle (3 nodes), quad (4 nodes), quadratic quad
+//                   (8 nodes), biquadratic quad (9 nodes), else its corner quad
+// Points (types of no family), and elements whose nodes do not form their
+// shape, become a vertex (one node) or poly-vertex of their nodes, or an
+// empty cell without any.
+ResultCell ElementCell(CellShape shape, const std::vector<std::int32_t>& nodeEntries);
 
 }  // namespace fea

@@ -213,7 +213,8 @@ void ElementCells(const AnalysisRun& run, ResultModel& model) {
     e.propertySet = column(nen1 - 1);
     e.type = column(nen1);
     for (int i = 1; i <= c.nodesPerElement; ++i) entries[static_cast<std::size_t>(i - 1)] = column(i);
-    e.cell = ElementCell(c.dimensionCount, e.type, entries);
+    e.cell = ElementCell(run.shared.elementTypes->cell(e.type), entries);
+    e.perRadian = run.shared.elementTypes->has(e.type, kPerRadian);
     e.entries = entries;
   }
 }

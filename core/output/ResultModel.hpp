@@ -21,6 +21,7 @@ struct ResultElement {
   std::int32_t type = 0;
   std::int32_t material = 0;
   std::int32_t propertySet = 0;
+  bool perRadian = false;  // an axisymmetric ring: its loads and reactions are per radian
   ResultCell cell;
   std::vector<std::int32_t> entries;  // node entries 1..NEN as stored (0: none)
   ElementResult result;

@@ -176,9 +176,7 @@ void ShellExtremes(std::vector<std::string>& lines, const ResultModel& model) {
 void Equilibrium(std::vector<std::string>& lines, const ResultModel& model) {
   const std::size_t directions = static_cast<std::size_t>(std::min(model.dofPerNode, std::min(model.dimension, 3)));
   bool ring = false;
-  if (model.dimension == 2) {
-    for (const ResultElement& e : model.elements) ring = ring || e.type == 3;
-  }
+  for (const ResultElement& e : model.elements) ring = ring || e.perRadian;
   lines.push_back("EQUILIBRIUM: SUPPORT REACTIONS AGAINST APPLIED LOADS (NODAL AND ELEMENT LOADS)");
   lines.push_back("  DIRECTION   REACTIONS     LOADS         REACTIONS + LOADS   RELATIVE");
   std::vector<std::string> warnings;

@@ -181,6 +181,7 @@ void RunAnalysis(const ProgramProfile& profile, ModelFile& file, const std::stri
   shared.listing = &listing;
   shared.screen = &screen;
   shared.listingPath = listingPath;
+  shared.elementTypes = profile.elementTypes;
   std::string title;
   if (!file.next(title)) {
     // Nothing was analysed: the run ends as an error stop.

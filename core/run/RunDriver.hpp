@@ -20,6 +20,7 @@ struct ProgramProfile {
   const char* bannerTitle;         // "VESKA   3D ANALYSIS MODULE"
   const char* refusedDimension;    // "2-DIMENSIONAL": the dimension named in the refusal
   const char* otherModule;         // "2D": the program to use instead
+  const ElementTypeTable* elementTypes;  // the program's element types, from its element library
   std::function<std::unique_ptr<ElementRoutine>(SharedRecords&)> makeElementRoutine;
 };
 

@@ -4,9 +4,9 @@
 
 namespace fea {
 
-void CheckElementType(const SharedRecords& shared) {
+const ElementTypeRange& CheckElementType(const SharedRecords& shared, const ElementTypeTable& types) {
   const std::int32_t type = shared.currentElement.type;
-  if (type >= 1 && type <= 100) return;
+  if (const ElementTypeRange* range = types.find(type)) return *range;
   shared.listing->write(Line(' ').blanks(4).text("** ERROR ** ELEM TYPE NO.").integer(type, 3).text("ENCOUNTERED"));
   StopRun();
 }

@@ -1,12 +1,15 @@
 #pragma once
 // What both dispatchers share: the type check with its listing line and the
 // clearing of the element arrays.
+#include "core/model/ElementTypes.hpp"
 #include "core/solution/ElementInterface.hpp"
 
 namespace fea {
 
-// Stops the run with the element-type error line when the type lies outside 1..100.
-void CheckElementType(const SharedRecords& shared);
+// The range of the program's table that holds the current element's type;
+// stops the run with the element-type error line for a type the table
+// refuses.
+const ElementTypeRange& CheckElementType(const SharedRecords& shared, const ElementTypeTable& types);
 // For codes of 3 and above: ElementVector(1..nst) and ElementMatrix = 0.0.
 void ClearElementArrays(ElementArguments& a);
 

@@ -96,7 +96,7 @@ void ElementLoop(AnalysisRun& run, ElementOperation operation, LoopFlags flags, 
     current.propertySet = column(nen1 - 1);
     current.type = column(nen1);
     args.elementLoadFlag = a.elementLoadFlags(n);
-    if (c.dimensionCount == 3 && current.type == 20) ReferenceNode(run, column, n);
+    if (run.shared.elementTypes->has(current.type, kReferenceNode)) ReferenceNode(run, column, n);
     // An element that no ELEM line defined has material and property set 0
     // (and type 0, which the element routine refuses): its rows are then
     // taken from set 1, so that no view points outside the tables.

@@ -19,6 +19,8 @@
 #include "core/solution/EquationNumbering.hpp"
 #include "core/run/SolutionCommands.hpp"
 #include "core/solution/SolutionSteps.hpp"
+#include "elements2d/ElementTypes2D.hpp"
+#include "elements3d/ElementTypes3D.hpp"
 #include "tests/support/RunHarness.hpp"
 
 namespace fea::test {
@@ -39,6 +41,7 @@ class SolutionBench {
 
   SolutionBench(const Counts& n, ElementRoutine& routine)
       : area_(kDefaultStorageLimit), run{file, listing, screen, shared, routine, area_, Control(n), {}, {}} {
+    shared.elementTypes = n.dimensions == 2 ? &ElementTypes2D() : &ElementTypes3D();
     shared.listing = &listing;
     shared.screen = &screen;
     shared.title = Padded("SOLUTION BENCH", 80);

@@ -13,9 +13,9 @@
 
 namespace fea {
 
-class PlateElement3D {
+class FlatShellElement3D {
  public:
-  explicit PlateElement3D(SharedRecords& shared) : shared_(shared) {}
+  explicit FlatShellElement3D(SharedRecords& shared) : shared_(shared) {}
   void operator()(ElementArguments& a);
 
  private:
@@ -24,7 +24,8 @@ class PlateElement3D {
   // QuadShape sees three nodes, so that it merges corners 3 and 4.
   static constexpr int kCorners = 3;
 
-  void CheckArraySizes(const ElementArguments& a) const;
+  // Stops the run for input outside the element's data model.
+  void CheckDataModel(const ElementArguments& a) const;
   void CheckArea(const ElementArguments& a) const;
   void Properties(const ElementArguments& a);
   void LocalGeometry(const ElementArguments& a);

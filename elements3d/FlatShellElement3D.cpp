@@ -1,10 +1,11 @@
-#include "elements3d/PlateElement3D.hpp"
+#include "elements3d/FlatShellElement3D.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/base/Stop.hpp"
 #include "core/solution/ElementResults.hpp"
+#include "elements/common/ElementProperties.hpp"
 #include "elements/common/ElementStop.hpp"
 #include "elements/common/ResultLines.hpp"
 #include "elements/common/ElementGeometry.hpp"
@@ -14,7 +15,6 @@ namespace fea {
 
 namespace {
 
-// Screen message naming the element, then the error stop.
 // Largest sine of the angle at corner 1 that still counts as corners in a line.
 constexpr Real kCollinearSine = FEA_R(1.0E-6);
 
@@ -23,7 +23,7 @@ constexpr Real kThird = FEA_R(0.333333);
 
 }  // namespace
 
-void PlateElement3D::operator()(ElementArguments& a) {
+void FlatShellElement3D::operator()(ElementArguments& a) {
   switch (a.operation) {
     case ElementOperation::FormStiffness:
     case ElementOperation::ReportStresses:
@@ -32,7 +32,7 @@ void PlateElement3D::operator()(ElementArguments& a) {
     default:  // codes 1, 2 and 5: nothing to do
       return;
   }
-  CheckArraySizes(a);
+  CheckDataModel(a);
   CheckArea(a);
   Properties(a);
   LocalGeometry(a);
@@ -53,7 +53,7 @@ void PlateElement3D::operator()(ElementArguments& a) {
 // Corner k owns rows 6(k-1)+1 .. 6(k-1)+6 and the displacements are read with
 // the node stride ndf: anything but six dofs per node, or element arrays
 // shorter than 18, would misread or run past them.
-void PlateElement3D::CheckArraySizes(const ElementArguments& a) const {
+void FlatShellElement3D::CheckDataModel(const ElementArguments& a) const {
   if (a.ndf != 6 || a.nst < 18) StopForElement(shared_, "SHELL ELEMENT NEEDS NDF = 6, NST >= 18 FOR ELEM");
   // The three corners are node entries 1 to 3, all of them given.
   if (a.elementConnectivity.rows() - 3 < 3 || shared_.currentElement.activeNodeCount != 3) {
@@ -66,7 +66,7 @@ void PlateElement3D::CheckArraySizes(const ElementArguments& a) const {
 // by zero. The test is on the sine of the angle at corner 1, |d x r| against
 // |d| |r| with d = X2 - X1 and r = X3 - X1, so it does not depend on the size
 // of the element.
-void PlateElement3D::CheckArea(const ElementArguments& a) const {
+void FlatShellElement3D::CheckArea(const ElementArguments& a) const {
   const RealArray& X = a.elementCoordinates;
   Real d[3] = {FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)};
   Real r[3] = {FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)};
@@ -86,21 +86,22 @@ void PlateElement3D::CheckArea(const ElementArguments& a) const {
   StopForElement(shared_, "ZERO AREA FOR SHELL ELEM");
 }
 
-void PlateElement3D::Properties(const ElementArguments& a) {
-  E_ = a.materialRow(1);
-  NU_ = a.materialRow(2);
-  DENS_ = a.materialRow(3);
-  ALPHA_ = a.materialRow(4);
-  D11_ = a.materialRow(5);
-  D12_ = a.materialRow(6);
-  G_ = a.materialRow(9);
-  t_ = a.propertyRow(1);
+void FlatShellElement3D::Properties(const ElementArguments& a) {
+  const Material m(a);
+  E_ = m.E();
+  NU_ = m.nu();
+  DENS_ = m.density();
+  ALPHA_ = m.alpha();
+  D11_ = m.planeStressD11();
+  D12_ = m.planeStressD12();
+  G_ = m.G();
+  t_ = ShellProperties(a).thickness();
 }
 
 // T and L with node 1 -> node 2 as local x and node 3 as reference point, so
 // local z is the normal by the right-hand rule of corners 1, 2, 3; then the
 // local plane coordinates x_k = T(1,.) X(.,k), y_k = T(2,.) X(.,k).
-void PlateElement3D::LocalGeometry(const ElementArguments& a) {
+void FlatShellElement3D::LocalGeometry(const ElementArguments& a) {
   const RealArray& X = a.elementCoordinates;
   Real V[3] = {FEA_R(0.0), FEA_R(0.0), FEA_R(0.0)};
   for (int k = 1; k <= 3 && k <= a.ndm; ++k) V[k - 1] = X(k, 3);
@@ -116,7 +117,7 @@ void PlateElement3D::LocalGeometry(const ElementArguments& a) {
 }
 
 // DB: isotropic bending rigidity D0 = t^3 E / ((1 - NU^2) 12).
-void PlateElement3D::BendingRigidity() {
+void FlatShellElement3D::BendingRigidity() {
   const Real D0 = std::pow(t_, FEA_R(3.0)) * E_ / ((FEA_R(1.0) - NU_ * NU_) * FEA_R(12.0));
   for (auto& row : DB_) {
     for (Real& entry : row) entry = FEA_R(0.0);
@@ -129,18 +130,18 @@ void PlateElement3D::BendingRigidity() {
 }
 
 // K_b, alpha and 48A of the DKT in the local plane coordinates.
-void PlateElement3D::Bending() {
+void FlatShellElement3D::Bending() {
   const RealArray xl = LocalCoordinates();
   DktBending(xl(1, 1), xl(1, 2), xl(1, 3), xl(2, 1), xl(2, 2), xl(2, 3), DB_, Kb_, alpha_, A48_);
 }
 
 // SHP and detJ of the merged quadrilateral at (xi, eta).
-void PlateElement3D::ShapeAt(const ElementArguments& a, Real xi, Real eta) {
+void FlatShellElement3D::ShapeAt(const ElementArguments& a, Real xi, Real eta) {
   QuadShape(xi, eta, LocalCoordinates(), SHP_, detJ_, 2, kCorners, a.elementConnectivity, false,
             ProgramVariant::Analysis3D);
 }
 
-void PlateElement3D::FormStiffness(ElementArguments& a) {
+void FlatShellElement3D::FormStiffness(ElementArguments& a) {
   // 1. Bending: local w, thx, thy are the local dofs 3, 4, 5 of each corner.
   Bending();
   for (int I = 0; I < kCorners; ++I) {
@@ -158,7 +159,7 @@ void PlateElement3D::FormStiffness(ElementArguments& a) {
 // Plane-stress membrane with the 2 x 2 rule: the integrals of the products
 // of the shape-function derivatives of each corner pair i <= j, then the
 // 2 x 2 block of the pair at the rows of local u, v and its mirror.
-void PlateElement3D::MembraneStiffness(ElementArguments& a) {
+void FlatShellElement3D::MembraneStiffness(ElementArguments& a) {
   for (int i = 0; i < kCorners; ++i) {
     for (int j = 0; j < kCorners; ++j) {
       Ixx_[i][j] = FEA_R(0.0);
@@ -199,7 +200,7 @@ void PlateElement3D::MembraneStiffness(ElementArguments& a) {
 
 // Tb: six diagonal 3 x 3 blocks equal to T (translations and rotations of
 // each corner); ElementMatrix(1..18, 1..18) = Tb^T (K Tb).
-void PlateElement3D::RotateToGlobal(ElementArguments& a) {
+void FlatShellElement3D::RotateToGlobal(ElementArguments& a) {
   for (auto& row : Tb_) {
     for (Real& entry : row) entry = FEA_R(0.0);
   }
@@ -226,7 +227,7 @@ void PlateElement3D::RotateToGlobal(ElementArguments& a) {
 
 // Local corner displacements: (u, v, w) = T (global translations) and
 // (thx, thy, thz) = T (global rotations); u_b = (w, thx, thy) per corner.
-void PlateElement3D::LocalDisplacements(const ElementArguments& a) {
+void FlatShellElement3D::LocalDisplacements(const ElementArguments& a) {
   const RealArray& U = a.elementDisplacements;
   for (int k = 0; k < kCorners; ++k) {
     for (int r = 0; r < 3; ++r) {
@@ -248,7 +249,7 @@ void PlateElement3D::LocalDisplacements(const ElementArguments& a) {
 // Membrane stresses (sx, sy, txy) at the point of SHP, the thermal strain
 // ALPHA T_avg removed from ex and ey; T_avg is the mean temperature of the
 // first min(nodeCount, 4) nodes.
-void PlateElement3D::MembraneStress(const ElementArguments& a, Real sigma[3]) const {
+void FlatShellElement3D::MembraneStress(const ElementArguments& a, Real sigma[3]) const {
   Real ex = FEA_R(0.0), ey = FEA_R(0.0), gxy = FEA_R(0.0);
   for (int k = 0; k < kCorners; ++k) {
     const Real u = ul_[6 * k], v = ul_[6 * k + 1];
@@ -269,7 +270,7 @@ void PlateElement3D::MembraneStress(const ElementArguments& a, Real sigma[3]) co
   sigma[2] = G_ * gxy;
 }
 
-void PlateElement3D::ReportStresses(const ElementArguments& a) {
+void FlatShellElement3D::ReportStresses(const ElementArguments& a) {
   // 1. Centroidal curvatures from alpha u_b, and the moments M = DB kappa.
   LocalDisplacements(a);
   Bending();
@@ -339,7 +340,7 @@ void PlateElement3D::ReportStresses(const ElementArguments& a) {
 }
 
 // One surface line: sx, sy, txy, S1, S2 and the angle.
-void PlateElement3D::WriteSurfaceLine(std::string_view label, const Real sigma[3]) const {
+void FlatShellElement3D::WriteSurfaceLine(std::string_view label, const Real sigma[3]) const {
   Real S1 = FEA_R(0.0), S2 = FEA_R(0.0), angle = FEA_R(0.0);
   PrincipalStress2D(sigma, S1, S2, angle, ProgramVariant::Analysis3D);
   Line line(' ');
@@ -352,7 +353,7 @@ void PlateElement3D::WriteSurfaceLine(std::string_view label, const Real sigma[3
 // the internal forces and, with the opposite sign, the face and edge
 // pressures; it is rotated to global axes and subtracted, then gravity is
 // added in global axes.
-void PlateElement3D::FormResidual(ElementArguments& a) {
+void FlatShellElement3D::FormResidual(ElementArguments& a) {
   LocalDisplacements(a);
   Bending();
   for (Real& f : F_) f = FEA_R(0.0);

@@ -15,7 +15,7 @@
 
 #include "core/base/Stop.hpp"
 #include "elements3d/DktBending.hpp"
-#include "elements3d/PlateElement3D.hpp"
+#include "elements3d/FlatShellElement3D.hpp"
 #include "tests/support/ElementBench.hpp"
 
 namespace fea {
@@ -63,7 +63,7 @@ constexpr Real kE = 2.0e5f, kNu = 0.3f, kDensity = 7.5f, kAlpha = 1.2e-5f, kThic
 // One shell element on its own bench (element 7, type 41, material 2, property set 3).
 class Shell {
  public:
-  explicit Shell(int nen = 3, int nst = 0) : bench(6, 3, nen, 0, nst), plate(bench.shared) {
+  explicit Shell(int nen = 3, int nst = 0) : bench(6, 3, nen, 0, nst), element(bench.shared) {
     bench.material(kE, kNu, kDensity, kAlpha);
     bench.P(1) = kThickness;
     bench.identity(7, 41, 2, 3, 3);
@@ -80,7 +80,7 @@ class Shell {
             origin + f.toGlobal({xy[2][0], xy[2][1], 0}));
   }
   Matrix18 stiffness() {
-    bench.call(plate, FormStiffness);
+    bench.call(element, FormStiffness);
     Matrix18 K{};
     for (int i = 0; i < 18; ++i) {
       for (int j = 0; j < 18; ++j) K[i][j] = bench.K(i + 1, j + 1);
@@ -88,7 +88,7 @@ class Shell {
     return K;
   }
   std::array<double, 18> residual() {
-    bench.call(plate, FormResidual);
+    bench.call(element, FormResidual);
     std::array<double, 18> F{};
     for (int i = 0; i < 18; ++i) F[i] = bench.F(i + 1);
     return F;
@@ -101,7 +101,7 @@ class Shell {
   // The TOP, MID and BOT lines of ReportStresses as six numbers each.
   std::array<std::array<double, 6>, 3> surfaces() {
     bench.listing.records.clear();
-    bench.call(plate, ReportStresses);
+    bench.call(element, ReportStresses);
     std::array<std::array<double, 6>, 3> s{};
     const auto& r = bench.listing.records;
     EXPECT_EQ(r.size(), 7u);
@@ -113,7 +113,7 @@ class Shell {
   }
 
   ElementBench bench;
-  PlateElement3D plate;
+  FlatShellElement3D element;
 };
 
 double MaxAbs(const Matrix18& K) {
@@ -170,7 +170,7 @@ const Triangle kTriangles[] = {
     {"long and thin", {0, 5, 2}, {0, 0, 0.5}},
 };
 
-class Plate3DDktBending : public ::testing::TestWithParam<Triangle> {
+class FlatShell3DDktBending : public ::testing::TestWithParam<Triangle> {
  protected:
   void SetUp() override {
     const Triangle& t = GetParam();
@@ -227,16 +227,16 @@ class Plate3DDktBending : public ::testing::TestWithParam<Triangle> {
   double area = 0.0, kmax = 0.0;
 };
 
-TEST_P(Plate3DDktBending, FortyEightTimesTheArea) { EXPECT_NEAR(A48, 48.0 * area, 1e-5 * 48.0 * area); }
+TEST_P(FlatShell3DDktBending, FortyEightTimesTheArea) { EXPECT_NEAR(A48, 48.0 * area, 1e-5 * 48.0 * area); }
 
-TEST_P(Plate3DDktBending, StiffnessIsSymmetric) {
+TEST_P(FlatShell3DDktBending, StiffnessIsSymmetric) {
   for (int i = 0; i < 9; ++i) {
     for (int j = 0; j < i; ++j) EXPECT_NEAR(Kb[i][j], Kb[j][i], 1e-5 * kmax) << i << "," << j;
   }
 }
 
 // w = a + b x + c y with thx = c, thy = -b strains nothing.
-TEST_P(Plate3DDktBending, RigidBodyModesCarryNoForce) {
+TEST_P(FlatShell3DDktBending, RigidBodyModesCarryNoForce) {
   const std::array<double, 9> modes[] = {Field(1, 0, 0, 0, 0, 0), Field(0, 1, 0, 0, 0, 0), Field(0, 0, 1, 0, 0, 0),
                                          Field(0.3, -0.7, 1.1, 0, 0, 0)};
   for (const auto& u : modes) {
@@ -252,7 +252,7 @@ TEST_P(Plate3DDktBending, RigidBodyModesCarryNoForce) {
 // A quadratic w is reproduced exactly: the curvature fields are the constants
 // kx = -a, ky = -b, kxy = -c everywhere (constant term 2A kappa, no xi or eta
 // term), and the bending energy is A kappa^T DB kappa.
-TEST_P(Plate3DDktBending, ConstantCurvatureIsExact) {
+TEST_P(FlatShell3DDktBending, ConstantCurvatureIsExact) {
   struct Curvature {
     double a, b, c;
   };
@@ -311,7 +311,7 @@ std::vector<double> Eigenvalues(std::vector<std::vector<double>> a) {
 }
 
 // Exactly the three rigid-body modes are free of energy: no spurious mode.
-TEST_P(Plate3DDktBending, PositiveDefiniteApartFromRigidModes) {
+TEST_P(FlatShell3DDktBending, PositiveDefiniteApartFromRigidModes) {
   std::vector<std::vector<double>> k(9, std::vector<double>(9));
   for (int i = 0; i < 9; ++i) {
     for (int j = 0; j < 9; ++j) k[i][j] = 0.5 * (Kb[i][j] + Kb[j][i]);
@@ -323,7 +323,7 @@ TEST_P(Plate3DDktBending, PositiveDefiniteApartFromRigidModes) {
 }
 
 // Naming the corners 2, 3, 1 instead of 1, 2, 3 permutes the stiffness.
-TEST_P(Plate3DDktBending, CornerLabellingOnlyPermutes) {
+TEST_P(FlatShell3DDktBending, CornerLabellingOnlyPermutes) {
   Real Kr[9][9], ar[9][9], A48r = 0.0f;
   DktBending(x[1], x[2], x[0], y[1], y[2], y[0], DB, Kr, ar, A48r);
   EXPECT_NEAR(A48r, A48, 1e-5 * A48);
@@ -336,7 +336,7 @@ TEST_P(Plate3DDktBending, CornerLabellingOnlyPermutes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plate3DTriangles, Plate3DDktBending, ::testing::ValuesIn(kTriangles),
+INSTANTIATE_TEST_SUITE_P(FlatShell3DTriangles, FlatShell3DDktBending, ::testing::ValuesIn(kTriangles),
                          [](const ::testing::TestParamInfo<Triangle>& param) {
                            std::string n = param.param.name;
                            std::replace(n.begin(), n.end(), ' ', '_');
@@ -357,7 +357,7 @@ void CornerDktBending(const Real DB[3][3], Real Kb[9][9], Real alpha[9][9], Real
 // In the x-y plane the element matrix is the constant-strain membrane at
 // local u, v, the DKT at local w, thx, thy, nothing at thz, and the two
 // parts do not couple.
-TEST(Plate3DStiffness, FlatElementSeparatesMembraneAndBending) {
+TEST(FlatShell3DStiffness, FlatElementSeparatesMembraneAndBending) {
   Shell s;
   s.cornersIn(Frame{}, {}, kCornerXY);
   const Matrix18 K = s.stiffness();
@@ -426,14 +426,14 @@ const Orientation kOrientations[] = {
     {"upside_down", {1, 1, 0}, kPi},
 };
 
-class Plate3DRotated : public ::testing::TestWithParam<Orientation> {
+class FlatShell3DRotated : public ::testing::TestWithParam<Orientation> {
  protected:
   Frame frame() const { return Rotation(GetParam().axis, GetParam().angle); }
 };
 
 // An element in a rotated plane gives Tb^T K_local Tb, K_local from the same
 // triangle in the x-y plane and Tb built from the rotated plane's axes.
-TEST_P(Plate3DRotated, StiffnessIsTheRotatedLocalStiffness) {
+TEST_P(FlatShell3DRotated, StiffnessIsTheRotatedLocalStiffness) {
   Shell flat;
   flat.cornersIn(Frame{}, {}, kCornerXY);
   const Matrix18 Kl = flat.stiffness();
@@ -459,7 +459,7 @@ TEST_P(Plate3DRotated, StiffnessIsTheRotatedLocalStiffness) {
 
 // Rigid translations and rotations of the whole element carry no force,
 // and the matrix is symmetric.
-TEST_P(Plate3DRotated, RigidMotionsCarryNoForceAndMatrixIsSymmetric) {
+TEST_P(FlatShell3DRotated, RigidMotionsCarryNoForceAndMatrixIsSymmetric) {
   Shell s;
   const Frame f = frame();
   const Vec3 origin{1.0, -2.0, 3.0};
@@ -484,19 +484,19 @@ TEST_P(Plate3DRotated, RigidMotionsCarryNoForceAndMatrixIsSymmetric) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plate3DPlanes, Plate3DRotated, ::testing::ValuesIn(kOrientations),
+INSTANTIATE_TEST_SUITE_P(FlatShell3DPlanes, FlatShell3DRotated, ::testing::ValuesIn(kOrientations),
                          [](const ::testing::TestParamInfo<Orientation>& param) { return param.param.name; });
 
 // In a model with larger element arrays (shells next to solids) the element
 // fills rows and columns 1..18 and leaves the rest as cleared.
-TEST(Plate3DStiffness, LargerElementArraysKeepTheirTailClear) {
+TEST(FlatShell3DStiffness, LargerElementArraysKeepTheirTailClear) {
   Shell small;
   small.cornersIn(Rotation({1, 2, 3}, 0.4), {}, kCornerXY);
   const Matrix18 K = small.stiffness();
   Shell large(8);
   large.cornersIn(Rotation({1, 2, 3}, 0.4), {}, kCornerXY);
   ASSERT_EQ(large.bench.args.nst, 48);
-  large.bench.call(large.plate, FormStiffness);
+  large.bench.call(large.element, FormStiffness);
   for (int i = 1; i <= 48; ++i) {
     for (int j = 1; j <= 48; ++j) {
       const double expected = i <= 18 && j <= 18 ? K[i - 1][j - 1] : 0.0;
@@ -509,7 +509,7 @@ TEST(Plate3DStiffness, LargerElementArraysKeepTheirTailClear) {
 // FormResidual
 
 // Without loads the residual is minus the stiffness times the displacements.
-TEST_P(Plate3DRotated, ResidualIsMinusStiffnessTimesDisplacements) {
+TEST_P(FlatShell3DRotated, ResidualIsMinusStiffnessTimesDisplacements) {
   Shell s;
   s.cornersIn(frame(), {0.5, 0.5, -1.0}, kCornerXY);
   const Matrix18 K = s.stiffness();
@@ -523,7 +523,7 @@ TEST_P(Plate3DRotated, ResidualIsMinusStiffnessTimesDisplacements) {
 
 // A face pressure q puts q A / 3 on each corner against the local normal;
 // without the load flag it is ignored.
-TEST_P(Plate3DRotated, FacePressureIsAThirdOfTheLoadPerCornerAgainstTheNormal) {
+TEST_P(FlatShell3DRotated, FacePressureIsAThirdOfTheLoadPerCornerAgainstTheNormal) {
   const Frame f = frame();
   const double A = 0.5 * 2.0 * 1.5;
   for (int flag : {0, 2}) {
@@ -542,7 +542,7 @@ TEST_P(Plate3DRotated, FacePressureIsAThirdOfTheLoadPerCornerAgainstTheNormal) {
 
 // An edge pressure q on edge m puts q L / 2 on both corners of the edge,
 // in the element plane, along the inward normal of the edge.
-TEST_P(Plate3DRotated, EdgePressureIsHalfTheLoadPerEdgeCornerInward) {
+TEST_P(FlatShell3DRotated, EdgePressureIsHalfTheLoadPerEdgeCornerInward) {
   const Frame f = frame();
   for (int edge = 1; edge <= 3; ++edge) {
     Shell s;
@@ -566,7 +566,7 @@ TEST_P(Plate3DRotated, EdgePressureIsHalfTheLoadPerEdgeCornerInward) {
 
 // Gravity in direction 1, 2 or 3 puts a third of the weight on each corner,
 // in the negative direction; directions 0 and 4 add nothing.
-TEST(Plate3DResidual, GravityIsAThirdOfTheWeightPerCorner) {
+TEST(FlatShell3DResidual, GravityIsAThirdOfTheWeightPerCorner) {
   const double A = 0.5 * 2.0 * 1.5;
   const double weight = kDensity * kThickness * 9.81 * A;
   for (int gd = 0; gd <= 4; ++gd) {
@@ -587,7 +587,7 @@ TEST(Plate3DResidual, GravityIsAThirdOfTheWeightPerCorner) {
 // Free thermal expansion (u = ALPHA T X) leaves no residual and no stress;
 // held fast, the element carries -(D11 + D12) ALPHA T in both directions on
 // all three surfaces.
-TEST(Plate3DResidual, ThermalStrainEntersTheMembraneOnly) {
+TEST(FlatShell3DResidual, ThermalStrainEntersTheMembraneOnly) {
   const Frame f = Rotation({1, 1, 1}, 0.5);
   const double strain = kAlpha * 80.0;
   Shell s;
@@ -635,16 +635,16 @@ const ResultLines kResultLines[] = {
      "     .000000E+00     .000000E+00     50.0000         50.0000        -50.0000         45.0000    "},
 };
 
-class Plate3DResultLines : public ::testing::TestWithParam<ResultLines> {};
+class FlatShell3DResultLines : public ::testing::TestWithParam<ResultLines> {};
 
-TEST_P(Plate3DResultLines, BlockReadsAsTheColumnsDescribe) {
+TEST_P(FlatShell3DResultLines, BlockReadsAsTheColumnsDescribe) {
   Shell s;
   s.bench.material(102400.0f, 0.0f, 0.0f, 0.0f);
   s.bench.P(1) = 0.25f;
   s.corners({0, 0, 0}, {2, 0, 0}, {0, 2, 0});
   const Real g = 1.0f / 1024.0f;
   for (int k = 1; k <= 3; ++k) s.bench.U(1, k) = g * (GetParam().field == 1 ? s.bench.X(1, k) : s.bench.X(2, k));
-  s.bench.call(s.plate, ReportStresses);
+  s.bench.call(s.element, ReportStresses);
   const std::vector<std::string> expected = {
       "",
       "",
@@ -660,12 +660,12 @@ TEST_P(Plate3DResultLines, BlockReadsAsTheColumnsDescribe) {
   EXPECT_TRUE(s.bench.screen.records.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Plate3DFields, Plate3DResultLines, ::testing::ValuesIn(kResultLines),
+INSTANTIATE_TEST_SUITE_P(FlatShell3DFields, FlatShell3DResultLines, ::testing::ValuesIn(kResultLines),
                          [](const ::testing::TestParamInfo<ResultLines>& param) { return param.param.name; });
 
 // Membrane patch: a linear in-plane displacement of a rotated element gives
 // the exact constant stress, equal on all three surfaces.
-TEST_P(Plate3DRotated, LinearInPlaneDisplacementGivesExactConstantStress) {
+TEST_P(FlatShell3DRotated, LinearInPlaneDisplacementGivesExactConstantStress) {
   const Frame f = frame();
   Shell s;
   s.cornersIn(f, {1.0, 2.0, -0.5}, kCornerXY);
@@ -691,7 +691,7 @@ TEST_P(Plate3DRotated, LinearInPlaneDisplacementGivesExactConstantStress) {
 
 // Pure bending of one element: a constant curvature field gives MID = 0 and
 // TOP = -BOT = 6 DB kappa / t^2.
-TEST_P(Plate3DRotated, ConstantCurvatureGivesOppositeSurfaceStresses) {
+TEST_P(FlatShell3DRotated, ConstantCurvatureGivesOppositeSurfaceStresses) {
   const Frame f = frame();
   Shell s;
   s.cornersIn(f, {-1.0, 0.5, 2.0}, kCornerXY);
@@ -723,7 +723,7 @@ TEST_P(Plate3DRotated, ConstantCurvatureGivesOppositeSurfaceStresses) {
 // u_n the corner values of the unit constant curvature n,
 // u_n^T K_b u = A (DB kappa_mean)_n, i.e. the mean moment. TOP - BOT must be
 // 12 times that moment over t^2.
-TEST_P(Plate3DRotated, SurfaceStressesUseTheCentroidMoments) {
+TEST_P(FlatShell3DRotated, SurfaceStressesUseTheCentroidMoments) {
   const Frame f = frame();
   Shell s;
   s.cornersIn(f, {0.3, -0.2, 1.0}, kCornerXY);
@@ -773,7 +773,7 @@ TEST_P(Plate3DRotated, SurfaceStressesUseTheCentroidMoments) {
 
 // Corners 1, 3, 2 instead of 1, 2, 3 turn the local normal over: what the
 // first numbering reports for the bottom surface, the second reports for the top.
-TEST(Plate3DReport, ClockwiseCornersSwapTheSurfaces) {
+TEST(FlatShell3DReport, ClockwiseCornersSwapTheSurfaces) {
   auto run = [](int second, int third) {
     Shell s;
     const Vec3 p[3] = {{0, 0, 0}, {2, 0, 0}, {0.6, 1.5, 0}};
@@ -916,7 +916,7 @@ class ShellMesh {
 // equal and opposite end moments m per unit width. The exact answer is the
 // constant-curvature state with free long edges: Mx = m, My = Mxy = 0, so
 // kx = m / (D (1 - NU^2)), ky = -NU kx; DKT reproduces it exactly.
-TEST(Plate3DStrip, EndMomentsGiveExactConstantCurvature) {
+TEST(FlatShell3DStrip, EndMomentsGiveExactConstantCurvature) {
   const Frame f = Rotation({1, 0.5, -0.3}, 0.8);
   ShellMesh mesh(f);
   constexpr std::size_t cells = 4;
@@ -1026,7 +1026,7 @@ double MeshCentreDeflection(int N, Real q) {
 
 // The pressure pushes against the normal (+z), so the plate deflects to -z;
 // the error falls with the mesh towards the series value.
-TEST(Plate3DSimplySupportedPlate, ConvergesToTheSeriesSolution) {
+TEST(FlatShell3DSimplySupportedPlate, ConvergesToTheSeriesSolution) {
   const Real q = 1.0f;
   const double D = Rigidity(kE, kNu, kThickness);
   const double exact = -NavierCentreDeflection(q, 1.0, D);
@@ -1056,27 +1056,27 @@ const Degenerate kDegenerate[] = {
     {"corner_1_between_the_others", {{1.0, 1.0, 0.0}, {3.0, 2.0, 0.0}, {-1.0, 0.0, 0.0}}},
 };
 
-class Plate3DZeroArea : public ::testing::TestWithParam<Degenerate> {};
+class FlatShell3DZeroArea : public ::testing::TestWithParam<Degenerate> {};
 
-TEST_P(Plate3DZeroArea, StopsNamingTheElement) {
+TEST_P(FlatShell3DZeroArea, StopsNamingTheElement) {
   for (ElementOperation op : {FormStiffness, ReportStresses, FormResidual}) {
     Shell s;
     const auto& p = GetParam().p;
     s.corners(p[0], p[1], p[2]);
-    EXPECT_THROW(s.bench.call(s.plate, op), ProgramStop);
+    EXPECT_THROW(s.bench.call(s.element, op), ProgramStop);
     EXPECT_EQ(s.bench.screen.records, (std::vector<std::string>{"", "  ZERO AREA FOR SHELL ELEM    7"}));
     EXPECT_TRUE(s.bench.listing.records.empty());
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plate3DDegenerate, Plate3DZeroArea, ::testing::ValuesIn(kDegenerate),
+INSTANTIATE_TEST_SUITE_P(FlatShell3DDegenerate, FlatShell3DZeroArea, ::testing::ValuesIn(kDegenerate),
                          [](const ::testing::TestParamInfo<Degenerate>& param) { return param.param.name; });
 
-TEST(Plate3DStops, StopStatusIsOne) {
+TEST(FlatShell3DStops, StopStatusIsOne) {
   Shell s;
   s.corners({0, 0, 0}, {1, 0, 0}, {2, 0, 0});
   try {
-    s.bench.call(s.plate, FormStiffness);
+    s.bench.call(s.element, FormStiffness);
     ADD_FAILURE() << "no stop";
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.status, 1);
@@ -1084,21 +1084,21 @@ TEST(Plate3DStops, StopStatusIsOne) {
 }
 
 // A thin but proper triangle is not refused.
-TEST(Plate3DStops, ThinTriangleIsAccepted) {
+TEST(FlatShell3DStops, ThinTriangleIsAccepted) {
   Shell s;
   s.corners({0, 0, 0}, {10, 0, 0}, {5, 0.01, 0});
-  EXPECT_NO_THROW(s.bench.call(s.plate, FormStiffness));
+  EXPECT_NO_THROW(s.bench.call(s.element, FormStiffness));
   EXPECT_GT(s.bench.K(1, 1), 0.0f);
 }
 
 // Six dofs per node and element arrays of at least 18 are needed.
-TEST(Plate3DStops, WrongArraySizesStopNamingTheElement) {
+TEST(FlatShell3DStops, WrongArraySizesStopNamingTheElement) {
   struct Sizes {
     int ndf, nst;
   };
   for (const Sizes z : {Sizes{3, 0}, Sizes{6, 12}}) {
     ElementBench bench(z.ndf, 3, 3, 0, z.nst);
-    PlateElement3D plate(bench.shared);
+    FlatShellElement3D element(bench.shared);
     bench.material(kE, kNu, kDensity, kAlpha);
     bench.P(1) = kThickness;
     bench.identity(12, 40, 1, 1, 3);
@@ -1107,7 +1107,7 @@ TEST(Plate3DStops, WrongArraySizesStopNamingTheElement) {
     bench.node(3, 0, 1);
     for (ElementOperation op : {FormStiffness, ReportStresses, FormResidual}) {
       bench.screen.records.clear();
-      EXPECT_THROW(bench.call(plate, op), ProgramStop);
+      EXPECT_THROW(bench.call(element, op), ProgramStop);
       EXPECT_EQ(bench.screen.records,
                 (std::vector<std::string>{"", "  SHELL ELEMENT NEEDS NDF = 6, NST >= 18 FOR ELEM   12"}));
     }
@@ -1115,7 +1115,7 @@ TEST(Plate3DStops, WrongArraySizesStopNamingTheElement) {
 }
 
 // Codes 1, 2 and 5 return at once: nothing written, no check made.
-TEST(Plate3DStops, OtherCodesDoNothing) {
+TEST(FlatShell3DStops, OtherCodesDoNothing) {
   Shell s;
   s.corners({0, 0, 0}, {0, 0, 0}, {0, 0, 0});
   for (int code : {1, 2, 5}) {
@@ -1124,7 +1124,7 @@ TEST(Plate3DStops, OtherCodesDoNothing) {
       for (int j = 1; j <= 18; ++j) s.bench.K(i, j) = 7.0f;
     }
     s.bench.args.operation = code;
-    EXPECT_NO_THROW(s.plate(s.bench.args));
+    EXPECT_NO_THROW(s.element(s.bench.args));
     for (int i = 1; i <= 18; ++i) {
       EXPECT_EQ(s.bench.F(i), 7.0f);
       for (int j = 1; j <= 18; ++j) EXPECT_EQ(s.bench.K(i, j), 7.0f);
