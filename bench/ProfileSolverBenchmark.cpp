@@ -185,20 +185,20 @@ bool Runs(Solver solver) {
 }
 
 template <typename T>
-void Solve(Solver solver, std::vector<T>& a, std::vector<T>& b, const std::vector<std::int32_t>& P, int neq,
-           bool factor, bool solve, T& energy) {
+void Solve(Solver solver, fea::ProfileStep step, std::vector<T>& a, std::vector<T>& b,
+           const std::vector<std::int32_t>& P, int neq, T& energy) {
   switch (solver) {
     case Solver::kProgram:
-      fea::ProfileSolver(a.data(), b.data(), P.data(), neq, factor, solve, energy);
+      fea::RunProfileSolver(step, a.data(), b.data(), P.data(), neq, energy);
       break;
     case Solver::kBaseline:
-      fea::ProfileSolver(a.data(), b.data(), P.data(), neq, factor, solve, energy, fea::SolverKernel::kBaseline);
+      fea::RunProfileSolver(step, a.data(), b.data(), P.data(), neq, energy, fea::SolverKernel::kBaseline);
       break;
     case Solver::kAvx2:
-      fea::ProfileSolver(a.data(), b.data(), P.data(), neq, factor, solve, energy, fea::SolverKernel::kAvx2);
+      fea::RunProfileSolver(step, a.data(), b.data(), P.data(), neq, energy, fea::SolverKernel::kAvx2);
       break;
     case Solver::kFirstBuilt:
-      fea::test::ReferenceProfileSolver(a, b, P, neq, factor, solve, energy);
+      fea::test::ReferenceProfileSolver(step, a, b, P, neq, energy);
       break;
   }
 }
@@ -220,7 +220,7 @@ void BM_FactorAndSolve(benchmark::State& state) {
     a = system.stiffness;
     b = system.load;
     state.ResumeTiming();
-    Solve(kSolver, a, b, system.pointers, grid.neq(), true, true, energy);
+    Solve(kSolver, fea::ProfileStep::FactorAndSolve, a, b, system.pointers, grid.neq(), energy);
     benchmark::DoNotOptimize(energy);
     benchmark::ClobberMemory();
   }
@@ -239,12 +239,12 @@ void BM_SolveOnly(benchmark::State& state) {
   const PlainSystem<T> system(grid);
   std::vector<T> a = system.stiffness, b = system.load;
   T energy = T(0);
-  fea::ProfileSolver(a.data(), b.data(), system.pointers.data(), grid.neq(), true, false, energy);
+  fea::RunProfileSolver(fea::ProfileStep::Factor, a.data(), b.data(), system.pointers.data(), grid.neq(), energy);
   for (auto _ : state) {
     state.PauseTiming();
     b = system.load;
     state.ResumeTiming();
-    Solve(kSolver, a, b, system.pointers, grid.neq(), false, true, energy);
+    Solve(kSolver, fea::ProfileStep::Solve, a, b, system.pointers, grid.neq(), energy);
     benchmark::DoNotOptimize(energy);
     benchmark::ClobberMemory();
   }

@@ -363,8 +363,8 @@ TEST(SolutionAccuracy, TheEstimateChangesNothingTheRunGoesOnWith) {
         if (bench == &a) {
           SolveEquations(local, bench->state);
         } else {
-          ProfileSolver(run.arrays.profileMatrix, run.arrays.forceVector, run.arrays.profilePointers,
-                        run.control.equationCount, true, true, bench->shared.strainEnergyIncrement);
+          RunProfileSolver(ProfileStep::FactorAndSolve, run.arrays.profileMatrix, run.arrays.forceVector,
+                           run.arrays.profilePointers, run.control.equationCount, bench->shared.strainEnergyIncrement);
           bench->state.stiffnessFormed = bench->state.loadFormed = false;
           for (int k = 1; k <= run.control.equationCount; ++k) run.arrays.totalDisplacements(k) += run.arrays.forceVector(k);
         }

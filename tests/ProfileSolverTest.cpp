@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -140,9 +141,9 @@ class ProfileSystem {
     return a()(P()(j) - (j - m));
   }
 
-  float Run(bool factor, bool solve) {
+  float Run(ProfileStep step) {
     float energy = -123.0f;  // must be replaced
-    ProfileSolver(a(), b(), P(), neq_, factor, solve, energy);
+    RunProfileSolver(step, a(), b(), P(), neq_, energy);
     return energy;
   }
 
@@ -377,7 +378,7 @@ TEST(ProfileSolverReference, RandomProfileSystemsMatchDenseSolution) {
     double energyScale = 0.0;  // sum of the magnitudes of the terms of the energy
     for (std::size_t i = 0; i < b.size(); ++i) energyScale += 0.5 * std::abs(b[i] * x[i]);
 
-    const float computedEnergy = s.Run(true, true);
+    const float computedEnergy = s.Run(ProfileStep::FactorAndSolve);
 
     // Forward error of a backward-stable single-precision solution: a small
     // multiple of the single-precision epsilon times the condition.
@@ -468,7 +469,7 @@ TEST(ProfileSolverExact, FactorsAreUAndDAndSolutionIsX) {
       ASSERT_EQ(static_cast<double>(s.b()(i)), b[static_cast<std::size_t>(i - 1)]);
     }
 
-    const float computedEnergy = s.Run(true, true);
+    const float computedEnergy = s.Run(ProfileStep::FactorAndSolve);
 
     for (int j = 1; j <= n; ++j) {
       EXPECT_EQ(s.K(j, j), D[static_cast<std::size_t>(j - 1)]) << "pivot of column " << j;
@@ -564,7 +565,7 @@ TEST(ProfileSolverKnown, SmallSystems) {
     ProfileSystem s(c.heights);
     s.SetA(c.a);
     s.SetB(c.b);
-    const float energy = s.Run(true, true);
+    const float energy = s.Run(ProfileStep::FactorAndSolve);
     EXPECT_EQ(s.A(), c.factors);
     EXPECT_EQ(s.B(), c.x);
     EXPECT_EQ(energy, c.energy);
@@ -603,12 +604,12 @@ TEST(ProfileSolverSwitches, FactorThenSolveEqualsBothInOneCall) {
   BandedPair together, apart;
   together.s.SetB(together.b1);
   apart.s.SetB(apart.b1);
-  const float energyTogether = together.s.Run(true, true);
+  const float energyTogether = together.s.Run(ProfileStep::FactorAndSolve);
 
-  EXPECT_EQ(apart.s.Run(true, false), 0.0f) << "factor only sets no energy";
+  EXPECT_EQ(apart.s.Run(ProfileStep::Factor), 0.0f) << "factor only sets no energy";
   EXPECT_EQ(apart.s.B(), apart.b1) << "factor only leaves b alone";
   EXPECT_EQ(apart.s.A(), together.s.A()) << "the factors do not depend on solving";
-  const float energyApart = apart.s.Run(false, true);
+  const float energyApart = apart.s.Run(ProfileStep::Solve);
 
   EXPECT_EQ(apart.s.B(), together.s.B());
   EXPECT_EQ(energyApart, energyTogether);
@@ -619,15 +620,15 @@ TEST(ProfileSolverSwitches, SolveOnlyReusesTheFactorsForANewRightHandSide) {
   BandedPair reused, fresh;
   const std::vector<double> k = reused.s.Dense();
   reused.s.SetB(reused.b1);
-  reused.s.Run(true, true);
+  reused.s.Run(ProfileStep::FactorAndSolve);
   const std::vector<float> factors = reused.s.A();
 
   reused.s.SetB(reused.b2);
-  const float energy = reused.s.Run(false, true);
+  const float energy = reused.s.Run(ProfileStep::Solve);
   EXPECT_EQ(reused.s.A(), factors) << "solving leaves the factors alone";
 
   fresh.s.SetB(fresh.b2);
-  EXPECT_EQ(energy, fresh.s.Run(true, true));
+  EXPECT_EQ(energy, fresh.s.Run(ProfileStep::FactorAndSolve));
   EXPECT_EQ(reused.s.B(), fresh.s.B());
 
   const std::vector<double> x = SolveDense(k, std::vector<double>(reused.b2.begin(), reused.b2.end()));
@@ -635,24 +636,13 @@ TEST(ProfileSolverSwitches, SolveOnlyReusesTheFactorsForANewRightHandSide) {
     EXPECT_NEAR(reused.s.b()(i), x[static_cast<std::size_t>(i - 1)], 1e-5);
 }
 
-TEST(ProfileSolverSwitches, NeitherStepOnlyResetsTheEnergy) {
-  BandedPair p;
-  p.s.SetB(p.b1);
-  const std::vector<float> a = p.s.A();
-  EXPECT_EQ(p.s.Run(false, false), 0.0f);
-  EXPECT_EQ(p.s.A(), a);
-  EXPECT_EQ(p.s.B(), p.b1);
-}
-
 // No equations: nothing is read or written, not even P(0), so views onto no
 // storage at all must do.
 TEST(ProfileSolverSwitches, NoEquationsDoNothing) {
-  for (bool factor : {false, true}) {
-    for (bool solve : {false, true}) {
-      float energy = 7.0f;
-      ProfileSolver(RealArray(), RealArray(), IntArray(), 0, factor, solve, energy);
-      EXPECT_EQ(energy, 0.0f);
-    }
+  for (ProfileStep step : {ProfileStep::Factor, ProfileStep::Solve, ProfileStep::FactorAndSolve}) {
+    float energy = 7.0f;
+    RunProfileSolver(step, RealArray(), RealArray(), IntArray(), 0, energy);
+    EXPECT_EQ(energy, 0.0f);
   }
 }
 
@@ -705,8 +695,8 @@ TEST(ProfileSolverZeroPivot, EmptyEquationLeavesTheOthersExactlyAlone) {
       with.b()(j) = j == empty ? 3.75f : without.b()(original(j));
     }
 
-    const float energyWithout = without.Run(true, true);
-    const float energyWith = with.Run(true, true);
+    const float energyWithout = without.Run(ProfileStep::FactorAndSolve);
+    const float energyWith = with.Run(ProfileStep::FactorAndSolve);
 
     EXPECT_EQ(with.b()(empty), 3.75f);
     for (int e = 1; e <= 8; ++e) {
@@ -820,50 +810,54 @@ void ExpectSameBitsAsReference(SolverKernel kernel) {
       // Factor and solve in one call, then solve only for a second load.
       std::vector<T> aRef = system.a, bRef = system.b, a = system.a, b = system.b;
       T energyRef = T(-1), energy = T(-2);
-      test::ReferenceProfileSolver(aRef, bRef, system.P, neq, true, true, energyRef);
-      ProfileSolver(a.data(), b.data(), system.P.data(), neq, true, true, energy, kernel);
+      test::ReferenceProfileSolver(ProfileStep::FactorAndSolve, aRef, bRef, system.P, neq, energyRef);
+      RunProfileSolver(ProfileStep::FactorAndSolve, a.data(), b.data(), system.P.data(), neq, energy, kernel);
       EXPECT_TRUE(SameBits(a, aRef)) << "factors";
       EXPECT_TRUE(SameBits(b, bRef)) << "solution";
       EXPECT_TRUE(SameBits(energy, energyRef)) << energy << " against " << energyRef;
       bRef = system.b2, b = system.b2;
-      test::ReferenceProfileSolver(aRef, bRef, system.P, neq, false, true, energyRef);
-      ProfileSolver(a.data(), b.data(), system.P.data(), neq, false, true, energy, kernel);
+      test::ReferenceProfileSolver(ProfileStep::Solve, aRef, bRef, system.P, neq, energyRef);
+      RunProfileSolver(ProfileStep::Solve, a.data(), b.data(), system.P.data(), neq, energy, kernel);
       EXPECT_TRUE(SameBits(b, bRef)) << "solution with the factors";
       EXPECT_TRUE(SameBits(energy, energyRef));
       // Factor only: the right-hand side stays as it is.
       a = system.a, b = system.b;
-      ProfileSolver(a.data(), b.data(), system.P.data(), neq, true, false, energy, kernel);
+      RunProfileSolver(ProfileStep::Factor, a.data(), b.data(), system.P.data(), neq, energy, kernel);
       std::vector<T> aOnly = system.a, bOnly = system.b;
-      test::ReferenceProfileSolver(aOnly, bOnly, system.P, neq, true, false, energyRef);
+      test::ReferenceProfileSolver(ProfileStep::Factor, aOnly, bOnly, system.P, neq, energyRef);
       EXPECT_TRUE(SameBits(a, aOnly) && SameBits(b, system.b)) << "factor only";
       EXPECT_EQ(energy, T(0));
     }
   }
 }
 
-// Every kernel this processor runs, each held against the reference on its
-// own: the default entries pick one, and a machine without the wider ones
-// must still get the same bits from the baseline.
+// Every kernel, each held against the reference on its own: the default
+// entries pick one, and a machine without the wider ones must still get the
+// same bits from the baseline. A kernel this processor does not run is
+// skipped, and the skip is reported.
 struct KernelCase {
   SolverKernel kernel;
   const char* name;
 };
 constexpr KernelCase kKernels[] = {
-    {SolverKernel::kBaseline, "baseline"}, {SolverKernel::kAvx2, "AVX2"}, {SolverKernel::kAvx512, "AVX-512"}};
+    {SolverKernel::kBaseline, "Baseline"}, {SolverKernel::kAvx2, "Avx2"}, {SolverKernel::kAvx512, "Avx512"}};
+void PrintTo(const KernelCase& k, std::ostream* out) { *out << k.name; }
 
-TEST(ProfileSolverBits, SinglePrecisionMatchesTheOneTermAtATimeSolver) {
-  for (const KernelCase& k : kKernels) {
-    if (!SolverKernelSupported(k.kernel)) continue;
-    SCOPED_TRACE(k.name);
-    ExpectSameBitsAsReference<float>(k.kernel);
+class ProfileSolverKernel : public testing::TestWithParam<KernelCase> {
+ protected:
+  void SetUp() override {
+    if (!SolverKernelSupported(GetParam().kernel)) GTEST_SKIP() << "this processor does not run " << GetParam().name;
   }
+  SolverKernel kernel() const { return GetParam().kernel; }
+};
+INSTANTIATE_TEST_SUITE_P(Kernels, ProfileSolverKernel, testing::ValuesIn(kKernels),
+                         [](const testing::TestParamInfo<KernelCase>& each) { return std::string(each.param.name); });
+
+TEST_P(ProfileSolverKernel, SinglePrecisionMatchesTheOneTermAtATimeSolver) {
+  ExpectSameBitsAsReference<float>(kernel());
 }
-TEST(ProfileSolverBits, DoublePrecisionMatchesTheOneTermAtATimeSolver) {
-  for (const KernelCase& k : kKernels) {
-    if (!SolverKernelSupported(k.kernel)) continue;
-    SCOPED_TRACE(k.name);
-    ExpectSameBitsAsReference<double>(k.kernel);
-  }
+TEST_P(ProfileSolverKernel, DoublePrecisionMatchesTheOneTermAtATimeSolver) {
+  ExpectSameBitsAsReference<double>(kernel());
 }
 
 // An infinity or a NaN in the matrix (or reached by overflow) spreads only
@@ -898,8 +892,8 @@ void ExpectNonFiniteEntriesAsReference(SolverKernel kernel) {
       SCOPED_TRACE(testing::Message() << "shape " << shape << ", entry " << bad);
       std::vector<T> aRef = system.a, bRef = system.b, a = system.a, b = system.b;
       T energyRef = T(0), energy = T(0);
-      test::ReferenceProfileSolver(aRef, bRef, system.P, 150, true, true, energyRef);
-      ProfileSolver(a.data(), b.data(), system.P.data(), 150, true, true, energy, kernel);
+      test::ReferenceProfileSolver(ProfileStep::FactorAndSolve, aRef, bRef, system.P, 150, energyRef);
+      RunProfileSolver(ProfileStep::FactorAndSolve, a.data(), b.data(), system.P.data(), 150, energy, kernel);
       EXPECT_TRUE(SameValues(a, aRef)) << "factors";
       EXPECT_TRUE(SameValues(b, bRef)) << "solution";
     }
@@ -937,31 +931,55 @@ void ExpectContainedNonFiniteEntryAsReference(SolverKernel kernel) {
   b[9] = T(0);
   std::vector<T> aRef = a, bRef = b;
   T energy = T(0), energyRef = T(0);
-  test::ReferenceProfileSolver(aRef, bRef, P, neq, true, false, energyRef);
-  ProfileSolver(a.data(), b.data(), P.data(), neq, true, false, energy, kernel);
+  test::ReferenceProfileSolver(ProfileStep::Factor, aRef, bRef, P, neq, energyRef);
+  RunProfileSolver(ProfileStep::Factor, a.data(), b.data(), P.data(), neq, energy, kernel);
   int finite = 0;
   for (const T x : aRef) finite += std::isfinite(x) ? 1 : 0;
   EXPECT_EQ(finite, pointer - 1) << "only the one entry is not finite";
   EXPECT_TRUE(SameBits(a, aRef));
 }
 
-TEST(ProfileSolverBits, NonFiniteEntriesSpreadAsInTheOneTermAtATimeSolver) {
-  for (const KernelCase& k : kKernels) {
-    if (!SolverKernelSupported(k.kernel)) continue;
-    SCOPED_TRACE(k.name);
-    ExpectContainedNonFiniteEntryAsReference<float>(k.kernel);
-    ExpectContainedNonFiniteEntryAsReference<double>(k.kernel);
-    ExpectNonFiniteEntriesAsReference<float>(k.kernel);
-    ExpectNonFiniteEntriesAsReference<double>(k.kernel);
+TEST_P(ProfileSolverKernel, NonFiniteEntriesSpreadAsInTheOneTermAtATimeSolver) {
+  ExpectContainedNonFiniteEntryAsReference<float>(kernel());
+  ExpectContainedNonFiniteEntryAsReference<double>(kernel());
+  ExpectNonFiniteEntriesAsReference<float>(kernel());
+  ExpectNonFiniteEntriesAsReference<double>(kernel());
+}
+
+// The entries without a kernel run one this processor runs, and give the
+// baseline's bits: on a ragged band, on a narrow band (which the AVX-512
+// kernel factors row after row) and on one just too wide for that, in both
+// precisions and every step.
+template <typename T>
+void ExpectDefaultKernelGivesTheBaselineBits() {
+  std::mt19937 rng(sizeof(T) * 10 + 5);
+  for (int shape : {0, 4, 5}) {
+    const RandomProfile<T> system = MakeRandomProfile<T>(300, shape, rng);
+    SCOPED_TRACE(testing::Message() << "shape " << shape);
+    std::vector<T> a = system.a, b = system.b, aBase = system.a, bBase = system.b;
+    T energy = T(-1), energyBase = T(-2);
+    RunProfileSolver(ProfileStep::Factor, a.data(), b.data(), system.P.data(), 300, energy);
+    RunProfileSolver(ProfileStep::Factor, aBase.data(), bBase.data(), system.P.data(), 300, energyBase,
+                     SolverKernel::kBaseline);
+    EXPECT_TRUE(SameBits(a, aBase)) << "factors";
+    RunProfileSolver(ProfileStep::Solve, a.data(), b.data(), system.P.data(), 300, energy);
+    RunProfileSolver(ProfileStep::Solve, aBase.data(), bBase.data(), system.P.data(), 300, energyBase,
+                     SolverKernel::kBaseline);
+    EXPECT_TRUE(SameBits(b, bBase)) << "solution";
+    EXPECT_TRUE(SameBits(energy, energyBase));
+    a = system.a, b = system.b2, aBase = system.a, bBase = system.b2;
+    RunProfileSolver(ProfileStep::FactorAndSolve, a.data(), b.data(), system.P.data(), 300, energy);
+    RunProfileSolver(ProfileStep::FactorAndSolve, aBase.data(), bBase.data(), system.P.data(), 300, energyBase,
+                     SolverKernel::kBaseline);
+    EXPECT_TRUE(SameBits(a, aBase) && SameBits(b, bBase)) << "factor and solve";
+    EXPECT_TRUE(SameBits(energy, energyBase));
   }
 }
 
-// The entries without a kernel use the widest one the processor runs.
-TEST(ProfileSolverBits, DefaultKernelIsTheWidestSupported) {
-  ASSERT_TRUE(SolverKernelSupported(SolverKernel::kBaseline));
-  EXPECT_EQ(FastestSolverKernel(), SolverKernelSupported(SolverKernel::kAvx512) ? SolverKernel::kAvx512
-                                   : SolverKernelSupported(SolverKernel::kAvx2)   ? SolverKernel::kAvx2
-                                                                                  : SolverKernel::kBaseline);
+TEST(ProfileSolverBits, DefaultKernelIsSupportedAndGivesTheBaselineBits) {
+  EXPECT_TRUE(SolverKernelSupported(FastestSolverKernel()));
+  ExpectDefaultKernelGivesTheBaselineBits<float>();
+  ExpectDefaultKernelGivesTheBaselineBits<double>();
 }
 
 #if !defined(FEA_DOUBLE_PRECISION)
@@ -975,10 +993,10 @@ TEST(ProfileSolverBits, WorkingAreaEntryIsTheSinglePrecisionSolver) {
   ProfileSystem pooled(heights);
   pooled.SetA(system.a);
   pooled.SetB(system.b);
-  const float energy = pooled.Run(true, true);
+  const float energy = pooled.Run(ProfileStep::FactorAndSolve);
   std::vector<float> a = system.a, b = system.b;
   float energyPlain = 0.0f;
-  ProfileSolver(a.data(), b.data(), system.P.data(), 120, true, true, energyPlain);
+  RunProfileSolver(ProfileStep::FactorAndSolve, a.data(), b.data(), system.P.data(), 120, energyPlain);
   EXPECT_TRUE(SameBits(pooled.A(), a));
   EXPECT_TRUE(SameBits(pooled.B(), b));
   EXPECT_TRUE(SameBits(energy, energyPlain));

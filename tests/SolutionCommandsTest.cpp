@@ -122,6 +122,8 @@ TEST(SolutionCommands, SolvFactorsOnceAndAddsEverySolution) {
        {stif, solv, load, solv}, 0.1, 0.2, 2, "    1.00000    "},
       {"a second STIF is factored again",
        {stif, nodalOnly, solv, stif, nodalOnly, solv}, 0.2, 0.4, 2, "    1.00000    "},
+      {"a SOLV with neither a new K nor a new load adds nothing and no energy",
+       {stif, nodalOnly, solv, solv}, 0.1, 0.2, 2, "    .000000E+00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

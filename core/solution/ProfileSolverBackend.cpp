@@ -26,9 +26,14 @@ void ProfileSolverBackend::AssembleMatrix(AnalysisRun& run, const RealArray& ele
 }
 
 void ProfileSolverBackend::Solve(AnalysisRun& run, bool factor, bool solve) {
+  if (!factor && !solve) {  // neither a new matrix nor a new load: nothing to do, no energy
+    run.shared.strainEnergyIncrement = FEA_R(0.0);
+    return;
+  }
+  const ProfileStep step = !solve ? ProfileStep::Factor : factor ? ProfileStep::FactorAndSolve : ProfileStep::Solve;
   const ModelArrays& a = run.arrays;
-  ProfileSolver(a.profileMatrix, a.forceVector, a.profilePointers, run.control.equationCount, factor, solve,
-                run.shared.strainEnergyIncrement);
+  RunProfileSolver(step, a.profileMatrix, a.forceVector, a.profilePointers, run.control.equationCount,
+                   run.shared.strainEnergyIncrement);
 }
 
 // The factorisation skips a zero pivot and leaves it 0.0 on the diagonal.

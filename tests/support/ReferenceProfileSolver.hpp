@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/solution/ProfileSolver.hpp"
+
 namespace fea::test {
 
 // Every dot product one
@@ -18,8 +20,10 @@ T ReferenceDotProduct(const T* u, const T* v, std::int32_t n) {
 }
 
 template <typename T>
-void ReferenceProfileSolver(std::vector<T>& av, std::vector<T>& bv, const std::vector<std::int32_t>& Pv,
-                            std::int32_t neq, bool factor, bool solve, T& strainEnergyIncrement) {
+void ReferenceProfileSolver(ProfileStep step, std::vector<T>& av, std::vector<T>& bv,
+                            const std::vector<std::int32_t>& Pv, std::int32_t neq, T& strainEnergyIncrement) {
+  const bool factor = step != ProfileStep::Solve;
+  const bool solve = step != ProfileStep::Factor;
   auto a = [&av](std::int32_t k) -> T& { return av[static_cast<std::size_t>(k - 1)]; };
   auto b = [&bv](std::int32_t i) -> T& { return bv[static_cast<std::size_t>(i - 1)]; };
   auto P = [&Pv](std::int32_t j) { return Pv[static_cast<std::size_t>(j - 1)]; };
