@@ -94,16 +94,7 @@ TEST(ElementDispatch2D, EveryTypeReachesTheFamilyOfItsRange) {
           {Family::Gap, Outcome<GapElement2D>(type)},
       };
       const RoutineOutcome dispatched = Outcome<ElementDispatch2D>(type, true);
-      if (range.family == Family::None) {
-        EXPECT_TRUE(dispatched.nothing());
-      } else {
-        EXPECT_TRUE(families.at(range.family).stops.empty()) << "the element is one the family takes";
-        EXPECT_TRUE(dispatched == families.at(range.family));
-      }
-      for (const auto& [family, outcome] : families) {
-        if (family == range.family) continue;
-        EXPECT_FALSE(dispatched == outcome) << "the case cannot tell " << Name(family);
-      }
+      test::ExpectTheOutcomeOfItsFamily(dispatched, range.family, Family::None, families, Name);
     }
   }
 }
@@ -111,23 +102,7 @@ TEST(ElementDispatch2D, EveryTypeReachesTheFamilyOfItsRange) {
 // Only 1 to 100 are types: the numbers beyond either end stop the run with
 // the type's line on the listing, before the arrays are cleared.
 TEST(ElementDispatch2D, NumbersOutsideOneToHundredStopTheRun) {
-  const std::map<int, std::string> refused = {
-      {0, "     ** ERROR ** ELEM TYPE NO.  0ENCOUNTERED"},
-      {-1, "     ** ERROR ** ELEM TYPE NO. -1ENCOUNTERED"},
-      {101, "     ** ERROR ** ELEM TYPE NO.101ENCOUNTERED"},
-  };
-  for (const auto& [type, line] : refused) {
-    SCOPED_TRACE("type " + std::to_string(type));
-    ElementBench b(kShape.ndf, kShape.ndm, kShape.nen);
-    Square(b, type);
-    ElementDispatch2D dispatch(b.shared);
-    test::MarkElementArrays(b);
-    b.args.operation = FormStiffness;
-    EXPECT_THROW(dispatch(b.args), ProgramStop);
-    EXPECT_EQ(b.listing.records, std::vector<std::string>{line});
-    EXPECT_EQ(b.K(1, 1), test::kUnwrittenMarker);
-    EXPECT_EQ(b.F(b.args.nst), test::kUnwrittenMarker);
-  }
+  test::ExpectNumbersOutsideOneToHundredStop<ElementDispatch2D>(kShape, [](ElementBench& b, int type) { Square(b, type); });
 }
 
 // Codes 1 and 2 are never issued; a dispatcher that got one would neither

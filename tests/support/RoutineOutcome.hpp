@@ -2,6 +2,9 @@
 // What an element routine makes of one element, for telling the families
 // apart: the stiffness, the residual and the listing and screen lines of
 // each operation, or the stop that ends it.
+#include <gtest/gtest.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,48 @@ RoutineOutcome OutcomeOf(BenchShape shape, SetUp setUp, bool clearsArrays) {
     outcome.lines.insert(outcome.lines.end(), b.screen.records.begin(), b.screen.records.end());
   }
   return outcome;
+}
+
+// Expects the dispatcher's outcome for a type to be the outcome of the
+// type's family (zero arrays and no lines for a type of no family, `none`)
+// and unlike that of every other family, so the case tells them apart.
+template <class Family, class NameOf>
+void ExpectTheOutcomeOfItsFamily(const RoutineOutcome& dispatched, Family family, Family none,
+                                 const std::map<Family, RoutineOutcome>& families, NameOf name) {
+  if (family == none) {
+    EXPECT_TRUE(dispatched.nothing());
+  } else {
+    EXPECT_TRUE(families.at(family).stops.empty()) << "the element is one the family takes";
+    EXPECT_TRUE(dispatched == families.at(family));
+  }
+  for (const auto& [other, outcome] : families) {
+    if (other == family) continue;
+    EXPECT_FALSE(dispatched == outcome) << "the case cannot tell " << name(other);
+  }
+}
+
+// Only 1 to 100 are types: the numbers beyond either end stop the
+// dispatcher with the type's line on the listing, before the arrays are
+// cleared. `setUp(bench, type)` lays the element of the type on the bench.
+template <class Dispatcher, class SetUp>
+void ExpectNumbersOutsideOneToHundredStop(BenchShape shape, SetUp setUp) {
+  const std::map<int, std::string> refused = {
+      {0, "     ** ERROR ** ELEM TYPE NO.  0ENCOUNTERED"},
+      {-1, "     ** ERROR ** ELEM TYPE NO. -1ENCOUNTERED"},
+      {101, "     ** ERROR ** ELEM TYPE NO.101ENCOUNTERED"},
+  };
+  for (const auto& [type, line] : refused) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    ElementBench b(shape.ndf, shape.ndm, shape.nen);
+    setUp(b, type);
+    Dispatcher dispatch(b.shared);
+    MarkElementArrays(b);
+    b.args.operation = FormStiffness;
+    EXPECT_THROW(dispatch(b.args), ProgramStop);
+    EXPECT_EQ(b.listing.records, std::vector<std::string>{line});
+    EXPECT_EQ(b.K(1, 1), kUnwrittenMarker);
+    EXPECT_EQ(b.F(b.args.nst), kUnwrittenMarker);
+  }
 }
 
 }  // namespace fea::test
