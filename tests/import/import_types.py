@@ -11,8 +11,9 @@ reads the list and checks it against the programs' element tables.
 
     python3 import_types.py IMPORT_SCRIPT
 """
-import importlib.util
+import importlib.machinery
 import sys
+import types
 
 import numpy as np
 
@@ -38,9 +39,12 @@ PART = {"thickness": 0.1, "reference": [0.0, 0.0, 5.0]}
 
 
 def load(script):
-    spec = importlib.util.spec_from_file_location("import_mesh", script)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    # The script's file name has a hyphen, so it is loaded from its path.
+    loader = importlib.machinery.SourceFileLoader("import_mesh", script)
+    module = types.ModuleType(loader.name)
+    module.__file__ = script
+    sys.modules[loader.name] = module
+    loader.exec_module(module)
     return module
 
 
