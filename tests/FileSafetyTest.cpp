@@ -116,13 +116,18 @@ EntryRun RunChild(const RunDirectory& dir, const std::vector<std::string>& argum
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   int pipeEnds[2] = {-1, -1};
-  if (setup.closedPipeAsStdout && ::pipe(pipeEnds) != 0) return {};
+  if (setup.closedPipeAsStdout) {
+    if (::pipe(pipeEnds) != 0) return {};
+    // The read end is closed before the child starts, so its first write
+    // already finds no reader (closed after the fork, a quick child could
+    // fill the pipe's buffer with its whole screen first).
+    ::close(pipeEnds[0]);
+  }
   const pid_t child = ::fork();
   if (child == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = setup.closedPipeAsStdout ? pipeEnds[1] : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (setup.closedPipeAsStdout) ::close(pipeEnds[0]);
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
         ::chdir(dir.path().c_str()) != 0) {
       ::_exit(127);
@@ -135,10 +140,7 @@ EntryRun RunChild(const RunDirectory& dir, const std::vector<std::string>& argum
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
-  if (setup.closedPipeAsStdout) {
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-  }
+  if (setup.closedPipeAsStdout) ::close(pipeEnds[1]);
   EntryRun r;
   int status = 0;
   if (child > 0 && ::waitpid(child, &status, 0) == child) r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

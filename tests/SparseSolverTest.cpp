@@ -462,7 +462,7 @@ TEST(SparseSolverRun, EquationsNoElementReachesKeepTheirRightHandSide) {
   const ProcessRun profile = RunWithSolver(nullptr, 3, model);
   const ProcessRun sparse = RunWithSolver("sparse", 3, model);
   ASSERT_EQ(profile.status, 0);
-  ASSERT_EQ(sparse.status, 0) << sparse.out;
+  ASSERT_EQ(sparse.status, 0) << sparse.out << sparse.err;
   ExpectSameListing(sparse.listing(), profile.listing(), 1e-6, "springs and a lone node");
   ExpectSameTables(sparse, profile, 1e-6, "springs and a lone node");
   const auto rows = DisplacementSections(Records(sparse), 4);
@@ -516,7 +516,7 @@ TEST(SparseSolverRun, AStiffLinkIsSolvedNotTakenForANullPivot) {
     });
     const ProcessRun profile = RunWithSolver(nullptr, 3, model);
     const ProcessRun sparse = RunWithSolver("sparse", 3, model);
-    ASSERT_EQ(sparse.status, 0) << sparse.out;
+    ASSERT_EQ(sparse.status, 0) << sparse.out << sparse.err;
     EXPECT_TRUE(ScreenHas(sparse, "ZERO PIVOTS SKIPPED:       8")) << stiffness << sparse.out;
     const auto rows = DisplacementSections(Records(sparse), 4);
     ASSERT_EQ(rows.size(), 1u);
@@ -542,7 +542,7 @@ TEST(SparseSolverRun, AFloatingBodyShowsItsSixNullPivots) {
   m.restraints.clear();
   for (int e = 1; e <= 4; ++e) m.loadedFaces.push_back({e, 6});  // the faces z = 0, pulled the other way
   const ProcessRun run = RunWithSolver("sparse", 3, m.Text());
-  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_TRUE(ScreenHas(run, "ZERO PIVOTS SKIPPED:       6")) << run.out;
   // The error estimate, one more solve with the sparse factors, leaves the
   // six modes out and finds the stretch exact.
@@ -568,7 +568,7 @@ TEST(SparseSolverRun, GapIterationsGiveTheProfileListing) {
     text << in.rdbuf();
     const ProcessRun profile = RunWithSolver(nullptr, c.dimension, text.str());
     const ProcessRun sparse = RunWithSolver("sparse", c.dimension, text.str());
-    ASSERT_EQ(sparse.status, 0) << sparse.out;
+    ASSERT_EQ(sparse.status, 0) << sparse.out << sparse.err;
     ExpectSameListing(sparse.listing(), profile.listing(), 1e-6, c.example);
     EXPECT_NE(sparse.out.find("NONCONVERGED  GAPS"), std::string::npos);
   }
@@ -622,8 +622,8 @@ TEST(SparseSolverRun, EveryExampleGivesTheDoubleProfileListing) {
     const ProcessRun profile = RunWithSolver(nullptr, dimension, text.str());
     const ProcessRun sparse = RunWithSolver("sparse", dimension, text.str());
     const std::string name = entry.path().filename().string();
-    ASSERT_EQ(profile.status, 0) << name;
-    ASSERT_EQ(sparse.status, 0) << name << sparse.out;
+    ASSERT_EQ(profile.status, 0) << name << profile.err;
+    ASSERT_EQ(sparse.status, 0) << name << ": " << sparse.out << sparse.err;
     ExpectSameListing(sparse.listing(), profile.listing(), 1e-6, name);
     ExpectSameTables(sparse, profile, 1e-6, name);
     ++count;
@@ -651,8 +651,8 @@ TEST(SparseSolverRun, GeneratedModelsGiveTheDoubleProfileTables) {
   for (const auto& c : cases) {
     const ProcessRun profile = RunWithSolver(nullptr, c.dimension, c.text);
     const ProcessRun sparse = RunWithSolver("sparse", c.dimension, c.text);
-    ASSERT_EQ(profile.status, 0) << c.title << profile.out;
-    ASSERT_EQ(sparse.status, 0) << c.title << sparse.out;
+    ASSERT_EQ(profile.status, 0) << c.title << profile.out << profile.err;
+    ASSERT_EQ(sparse.status, 0) << c.title << sparse.out << sparse.err;
     ExpectSameListing(sparse.listing(), profile.listing(), 1e-6, c.title);
     ExpectSameTables(sparse, profile, 1e-6, c.title);
   }
